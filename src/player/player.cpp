@@ -1,0 +1,10 @@
+// The player record and the keys behind the player's actions.
+#include "player/player.h"
+
+#include <allegro.h>
+
+player_rec you;
+
+int action_key[ACTION_COUNT] = {KEY_LEFT, KEY_RIGHT, KEY_UP, KEY_SPACE, KEY_ESC, KEY_ENTER};
+
+bool held(action a) { return key[action_key[a]] != 0; }

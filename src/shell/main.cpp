@@ -1,0 +1,20 @@
+// The program's entry: its own folder as the working directory, start-up, then level after level.
+#include <allegro.h>
+#include <unistd.h>
+
+#include "shell/shell.h"
+#include "world/world.h"
+
+int main(int argc, char **argv) {
+  char start_dir[START_DIR_SIZE];
+  start_directory(argc > 0 ? argv[0] : "", start_dir);
+  // A failed change leaves the game in the folder it was started in.
+  if (start_dir[0] != '\0' && chdir(start_dir) != 0) start_dir[0] = '\0';
+  init_all();
+  for (;;) {
+    init_level();
+    play_game();
+    clear(screen);
+  }
+}
+END_OF_MAIN()

@@ -1,0 +1,26 @@
+// Bringing the whole game back to its state at program start.
+#include <cstdlib>
+#include <cstring>
+
+#include "hazards/hazards.h"
+#include "player/player.h"
+#include "shell/shell.h"
+#include "world/world.h"
+
+void reset_run() {
+  std::memset(map, 0, sizeof(map));
+  redraw_flag = 0;
+  std::memset(filename, 0, sizeof(filename));
+  you = player_rec{};
+  std::memset(enemy, 0, sizeof(enemy));
+  std::memset(bullet, 0, sizeof(bullet));
+  you_bullet = shot_rec{};
+  std::memset(spike, 0, sizeof(spike));
+  spike_toggle = 0;
+  single_or_multi = MODE_UNKNOWN;
+  if (levels != nullptr) std::fclose(levels);
+  levels = nullptr;
+  game_time = 0;
+  // An unseeded generator runs as if seeded with 1.
+  std::srand(1);
+}

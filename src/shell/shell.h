@@ -1,0 +1,78 @@
+// Program start-up, the per-level game loop with its pacing and camera, and the end screens.
+#pragma once
+
+#include <cstdint>
+#include <cstdio>
+
+// 0 single level, 1 campaign; -1 until the chosen name has been looked at.
+constexpr int MODE_UNKNOWN = -1;
+constexpr int MODE_SINGLE = 0;
+constexpr int MODE_CAMPAIGN = 1;
+extern int32_t single_or_multi;
+extern FILE *levels;  // the open campaign file
+
+// Milliseconds since the frame began, counted by the library's timer.
+extern volatile int32_t game_time;
+
+constexpr int FRAME_MS = 11;    // a frame lasts at least this long
+constexpr int ANIM_DELAY = 6;   // the walking frame switches once the count passes this
+constexpr int START_DIR_SIZE = 256;
+
+// The camera's dead zone, in screen pixels of the player's top-left corner.
+constexpr int DEAD_RIGHT = 200;
+constexpr int DEAD_LEFT = 109;
+constexpr int DEAD_BOTTOM = 135;
+constexpr int DEAD_TOP = 49;
+constexpr int VIEW_COLS = 20;
+constexpr int VIEW_ROWS = 12;
+constexpr int CAM_MAX_TILE_X = 100 - VIEW_COLS;
+constexpr int CAM_MAX_TILE_Y = 100 - VIEW_ROWS;
+constexpr int PREV_NONE = -1;  // no frame drawn yet: the first frame rebuilds the tile layer
+
+// What play_game keeps for one level.
+struct camera_rec {
+  int32_t cam_tile_x;
+  int32_t cam_tile_y;
+  int32_t cam_pixel_x;
+  int32_t cam_pixel_y;
+  int32_t cam_moving_x;
+  int32_t cam_moving_y;
+  int32_t prev_cam_tile_x;
+  int32_t prev_cam_tile_y;
+  int32_t anim_count;
+};
+
+void init_all();
+int find_substring(const char *str, const char *text);
+void game_timer();
+
+// The directory part of a program path: the characters before its last '/'. Empty when there is no
+// '/' or the directory does not fit a buffer of START_DIR_SIZE.
+void start_directory(const char *argv0, char *dir);
+
+// The play mode that the chosen name asks for.
+int32_t mode_of(const char *name);
+
+// One camera step; returns how much it changed the placement count.
+int camera_step(camera_rec &cam);
+// Level start: camera values, facing and walking frame, placement, turret cooldown.
+void begin_play(camera_rec &cam);
+// One frame without its wait and end tests.
+void play_frame(camera_rec &cam);
+void play_game();
+
+// How an end screen was left.
+enum end_choice { END_WAITING, END_QUIT, END_CONTINUE };
+// One look at the keys of an end screen: Esc before Enter.
+end_choice end_screen_key();
+void draw_end_screen(const char *message);
+void died();
+void won();
+
+// Reading the next name of the campaign into filename.
+enum next_status { NEXT_OK, NEXT_NONE, NEXT_TOO_LONG };
+next_status read_level_name(FILE *f);
+
+// Brings every global of the game back to its state at program start, rand included, so that one
+// process can play several runs from the start.
+void reset_run();

@@ -1,0 +1,32 @@
+// Shared fixtures of the tests: the library started headless, a fresh run, levels written to disk.
+#pragma once
+
+#include <allegro.h>
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "hazards/hazards.h"
+#include "player/player.h"
+#include "world/world.h"
+
+// The folder that holds the built program, its datafile and its levels.
+std::string game_dir();
+
+// The game's datafile, loaded once; the test fails when it cannot be loaded.
+DATAFILE *game_data();
+
+// Everything back to program start: globals, rand, keys, an empty grid.
+void fresh_run();
+
+// Releases every key of the library's key-state array.
+void release_keys();
+
+// Writes the current grid and enemy array as a level file.
+void write_level(const std::string &path);
+
+// A temporary folder of this test, removed with the fixture.
+std::string temp_dir();
+
+inline int32_t &cell(int col, int row) { return map[row * MAP_W + col]; }
