@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "hazards/hazards.h"
+#include "render/render.h"
 #include "player/player.h"
 #include "world/world.h"
 
@@ -30,3 +31,9 @@ void write_level(const std::string &path);
 std::string temp_dir();
 
 inline int32_t &cell(int col, int row) { return map[row * MAP_W + col]; }
+
+// A small datafile made in memory for drawing tests: object i is a bitmap of the game's size for that
+// index, filled with colour 100 + i except for a border of colour 0 one pixel wide (so that masked
+// and opaque drawing differ) and a mark of colour 99 in its top-left pixel (so that mirroring shows).
+// Object 11 is a palette. It stays alive for the whole test program.
+DATAFILE *test_data();
