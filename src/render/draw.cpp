@@ -74,5 +74,3 @@ void draw_all(int cam_tile_x, int prev_cam_tile_x, int cam_tile_y, int prev_cam_
   draw_status_bar();
   show_frame();
 }
-
-void show_frame() { blit(buff, screen, 0, 0, 0, 0, SCREEN_W_PX, SCREEN_H_PX); }
