@@ -6,7 +6,7 @@ packages=(
   build-essential cmake ninja-build pkg-config
   liballegro4-dev
   libgtest-dev
-  xvfb xdotool x11-utils x11-apps x11-xserver-utils imagemagick
+  xvfb xdotool x11-utils x11-apps x11-xserver-utils imagemagick python3
   clang libclang-rt-14-dev libbenchmark-dev valgrind
 )
 

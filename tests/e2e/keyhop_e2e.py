@@ -1,0 +1,640 @@
+#!/usr/bin/env python3
+# Plays the real keyhop program on a private virtual X server with real key events, and reads its screen.
+"""End-to-end runs of keyhop.
+
+Each run starts its own Xvfb (the server picks a free display number itself), copies the built game
+folder into a temporary folder together with small levels written here, starts the program there,
+and drives it through xdotool's XTEST key events while it watches the screen through xwd. Every wait
+looks at what the screen shows, with a bound, so a slow machine only makes a run longer.
+
+    keyhop_e2e.py --game-dir DIR --probe PROBE CASE      one end-to-end case (see CASES)
+    keyhop_e2e.py --game-dir DIR --probe PROBE measure   frame lengths and processor use
+"""
+
+import argparse
+import array
+import os
+import re
+import select
+import shutil
+import statistics
+import struct
+import subprocess
+import sys
+import tempfile
+import time
+
+SCREEN_W, SCREEN_H = 320, 200
+PLAY_H = 192
+STATUS_TEXT_Y = 193
+AMMO_TEXT_X = 140
+MESSAGE_Y = 100
+HINT_Y = 120
+GLYPH = 8
+TEXT_ROWS_SHOWN = SCREEN_H - STATUS_TEXT_Y  # the status bar's text loses its bottom row
+
+COL_BLACK, COL_END_SCREEN, COL_STATUS_TEXT, COL_BACKGROUND = 0, 4, 23, 50
+COLOUR_TOLERANCE = 12  # the server turns 6-bit palette components into 8-bit ones its own way
+
+MAP_W = MAP_H = 100
+ENEMY_COUNT, ENEMY_WORDS = 300, 16
+T_WALL1, T_START, T_EXIT = 1, 9, 10
+TILE = 16
+
+XVFB_SCREEN = "640x480x24"
+SERVER_START_S = 20
+WINDOW_WAIT_S = 60
+SCREEN_WAIT_S = 60
+EXIT_WAIT_S = 30
+POLL_S = 0.05
+TYPE_DELAY_MS = 60
+TAP_S = 0.15
+SELECTOR_SETTLE_S = 0.5
+SHORT_TEMP = "/tmp"
+
+MEASURE_SELECTOR_S = 5.0
+MEASURE_PLAY_S = 10.0
+MEASURE_END_SCREEN_S = 5.0
+FRAME_MIN_MS = 11.0
+MEDIAN_LOW_MS, MEDIAN_HIGH_MS = 11.0, 11.5
+CPU_RATIO_LIMIT = 1.5
+
+
+class Failure(Exception):
+    pass
+
+
+# --- what the game draws with -------------------------------------------------------------------
+
+class Looks:
+    """The palette of the built datafile and the library font, as the probe program reports them."""
+
+    def __init__(self, probe, datafile):
+        out = subprocess.run([probe, datafile], capture_output=True, text=True, timeout=EXIT_WAIT_S,
+                             check=True).stdout
+        self.palette = {}
+        self.glyphs = {}
+        for line in out.splitlines():
+            parts = line.split()
+            if parts[0] == "palette":
+                i, r, g, b = map(int, parts[1:])
+                self.palette[i] = tuple(c * 255 // 63 for c in (r, g, b))
+            elif parts[0] == "glyph":
+                self.glyphs[chr(int(parts[1]))] = parts[2:]
+
+    def rgb(self, index):
+        return self.palette[index]
+
+
+def near(pixel, rgb):
+    return all(abs(((pixel >> shift) & 0xFF) - c) <= COLOUR_TOLERANCE for shift, c in zip((16, 8, 0), rgb))
+
+
+class Shot:
+    """One screenshot of the game's picture, in the game's own 320 x 200 pixels."""
+
+    def __init__(self, rows, raw):
+        self.rows = rows
+        self.raw = raw
+
+    def px(self, x, y):
+        return self.rows[y][x]
+
+    def share(self, rgb, x0, y0, x1, y1):
+        hits = sum(1 for y in range(y0, y1) for x in range(x0, x1) if near(self.rows[y][x], rgb))
+        return hits / ((x1 - x0) * (y1 - y0))
+
+    def all_near(self, rgb, x0, y0, x1, y1):
+        return all(near(self.rows[y][x], rgb) for y in range(y0, y1) for x in range(x0, x1))
+
+    def text_at(self, looks, text, x, y, ink, paper=None, rows=GLYPH):
+        """The text in the library font with its top-left corner at (x, y): ink where the glyphs are
+        and, where they are not, the paper colour or (with no paper given) anything but the ink."""
+        if x < 0 or y < 0 or x + GLYPH * len(text) > SCREEN_W or y + rows > SCREEN_H:
+            return False
+        for i, ch in enumerate(text):
+            glyph = looks.glyphs[ch]
+            for gy in range(rows):
+                row = self.rows[y + gy]
+                for gx in range(GLYPH):
+                    p = row[x + GLYPH * i + gx]
+                    if glyph[gy][gx] == "#":
+                        if not near(p, ink):
+                            return False
+                    elif (paper is not None and not near(p, paper)) or (paper is None and near(p, ink)):
+                        return False
+        return True
+
+    def find_text(self, looks, text):
+        """Whether the text shows anywhere, in whatever colour the glyphs' first ink pixel has."""
+        first = looks.glyphs[text[0]]
+        fy, fx = next((gy, gx) for gy in range(GLYPH) for gx in range(GLYPH) if first[gy][gx] == "#")
+        for y in range(SCREEN_H - GLYPH + 1):
+            for x in range(SCREEN_W - GLYPH * len(text) + 1):
+                p = self.rows[y + fy][x + fx]
+                ink = ((p >> 16) & 0xFF, (p >> 8) & 0xFF, p & 0xFF)
+                if self.text_at(looks, text, x, y, ink):
+                    return (x, y)
+        return None
+
+    def save(self, path):
+        with open(path, "wb") as f:
+            f.write(self.raw)
+
+
+def parse_xwd(data, left, top, scale):
+    """The window's picture out of an xwd dump of the root window, one pixel per game pixel."""
+    fields = struct.unpack(">25I", data[:100])
+    header_size, ncolors = fields[0], fields[19]
+    bits_per_pixel, bytes_per_line, byte_order = fields[11], fields[12], fields[7]
+    masks = fields[14:17]
+    if bits_per_pixel != 32:
+        raise Failure("the virtual screen is not 32 bits per pixel")
+    shifts = [(m & -m).bit_length() - 1 for m in masks]
+    start = header_size + ncolors * 12
+    rows = []
+    for y in range(SCREEN_H):
+        line_at = start + (top + y * scale + scale // 2) * bytes_per_line
+        words = array.array("I", data[line_at:line_at + bytes_per_line])
+        if (byte_order == 0) != (sys.byteorder == "little"):
+            words.byteswap()
+        row = []
+        for x in range(SCREEN_W):
+            w = words[left + x * scale + scale // 2]
+            row.append(((w & masks[0]) >> shifts[0]) << 16 | ((w & masks[1]) >> shifts[1]) << 8
+                       | ((w & masks[2]) >> shifts[2]))
+        rows.append(row)
+    return Shot(rows, data)
+
+
+# --- levels --------------------------------------------------------------------------------------
+
+def write_level(path, cells, enemies=()):
+    """A level file: the grid row after row, then 300 enemy records, all int32 little-endian."""
+    grid = [0] * (MAP_W * MAP_H)
+    for (col, row), code in cells.items():
+        grid[row * MAP_W + col] = code
+    records = [[0] * ENEMY_WORDS for _ in range(ENEMY_COUNT)]
+    for n, record in enumerate(enemies):
+        records[n] = record
+    with open(path, "wb") as f:
+        f.write(struct.pack("<%di" % len(grid), *grid))
+        for record in records:
+            f.write(struct.pack("<%di" % ENEMY_WORDS, *record))
+
+
+def floor(row, first_col, last_col):
+    return {(c, row): T_WALL1 for c in range(first_col, last_col + 1)}
+
+
+def standing_enemy(col, row):
+    # x, y, move (0: stands still), turn points, reserved words, alive 1, kind 1, dir 1.
+    return [col * TILE, row * TILE, 0, -1, -1, -1, -1, 0, 0, 0, 0, 0, 1, 1, 1, 0]
+
+
+def write_test_levels(folder):
+    # The exit stands right of the start: holding Right wins within a few frames.
+    write_level(os.path.join(folder, "win.maz"), {**floor(6, 0, 12), (2, 5): T_START, (3, 5): T_EXIT})
+    # The exit stands left of the start: only Left wins here.
+    write_level(os.path.join(folder, "win2.maz"), {**floor(6, 0, 12), (8, 5): T_START, (7, 5): T_EXIT})
+    # An enemy stands on the start: three hits, 200 frames apart, lose the level.
+    write_level(os.path.join(folder, "lose.maz"), {**floor(6, 0, 12), (2, 5): T_START},
+                [standing_enemy(2, 5)])
+    # A long floor with the exit far to the right: walking there takes more than twelve seconds.
+    write_level(os.path.join(folder, "long.maz"), {**floor(10, 0, 99), (2, 9): T_START, (72, 9): T_EXIT})
+    with open(os.path.join(folder, "tour.cpn"), "w") as f:
+        f.write("win.maz\nwin2.maz\n-end\n")
+    with open(os.path.join(folder, "notes.txt"), "w") as f:
+        f.write("not a level\n")
+
+
+# --- the virtual server and the program ----------------------------------------------------------
+
+def wait_for(what, test, bound):
+    deadline = time.monotonic() + bound
+    while True:
+        result = test()
+        if result:
+            return result
+        if time.monotonic() > deadline:
+            raise Failure("gave up after %.0f s waiting for %s" % (bound, what))
+        time.sleep(POLL_S)
+
+
+class Server:
+    """Xvfb on a display number it chooses itself, so that runs side by side never clash."""
+
+    def __init__(self, workdir):
+        read_end, write_end = os.pipe()
+        self.log = open(os.path.join(workdir, "xvfb.log"), "w")
+        self.proc = subprocess.Popen(["Xvfb", "-displayfd", str(write_end), "-screen", "0", XVFB_SCREEN,
+                                      "-nolisten", "tcp", "-noreset"],
+                                     pass_fds=(write_end,), stdout=self.log, stderr=self.log)
+        os.close(write_end)
+        number = b""
+        deadline = time.monotonic() + SERVER_START_S
+        while not number.endswith(b"\n"):
+            if not select.select([read_end], [], [], max(0.0, deadline - time.monotonic()))[0]:
+                self.stop()
+                raise Failure("Xvfb told no display number")
+            chunk = os.read(read_end, 16)
+            if not chunk:
+                self.stop()
+                raise Failure("Xvfb ended before it started")
+            number += chunk
+        os.close(read_end)
+        self.display = ":" + number.decode().strip()
+        self.env = dict(os.environ, DISPLAY=self.display)
+        wait_for("the X server to answer", lambda: self.run(["xdpyinfo"], check=False).returncode == 0,
+                 SERVER_START_S)
+        # Repeated key presses would reach the file selector as extra letters.
+        self.run(["xset", "r", "off"])
+
+    def run(self, args, check=True):
+        return subprocess.run(args, env=self.env, capture_output=True, text=True, timeout=EXIT_WAIT_S,
+                              check=check)
+
+    def stop(self):
+        if self.proc.poll() is None:
+            self.proc.terminate()
+            try:
+                self.proc.wait(timeout=EXIT_WAIT_S)
+            except subprocess.TimeoutExpired:
+                self.proc.kill()
+                self.proc.wait(timeout=EXIT_WAIT_S)
+        self.log.close()
+
+
+WINDOW_LINE = re.compile(r"^(\s*)(0x[0-9a-f]+) .*?(\d+)x(\d+)\+-?\d+\+-?\d+\s+\+(-?\d+)\+(-?\d+)\s*$")
+
+
+class Game:
+    """The keyhop program in a copy of the game folder, its window and its keyboard."""
+
+    def __init__(self, args, workdir, wrapper=()):
+        self.looks = args.looks
+        self.workdir = workdir
+        self.folder = os.path.join(workdir, "g")
+        os.makedirs(self.folder)
+        for name in ("keyhop", "tolvi2.dat"):
+            shutil.copy2(os.path.join(args.game_dir, name), self.folder)
+        write_test_levels(self.folder)
+        self.server = Server(workdir)
+        self.held_keys = []
+        env = dict(self.server.env, KEYHOP_DISPLAY="window", KEYHOP_SCALE="1")
+        env.update(args.extra_env)
+        self.stdout_path = os.path.join(workdir, "stdout")
+        self.stdout = open(self.stdout_path, "wb")
+        self.proc = subprocess.Popen(list(wrapper) + [os.path.join(self.folder, "keyhop")], env=env,
+                                     stdin=subprocess.DEVNULL, stdout=self.stdout,
+                                     stderr=open(os.path.join(workdir, "stderr"), "wb"), cwd=workdir)
+        self.find_window()
+
+    def find_window(self):
+        def picture():
+            if self.proc.poll() is not None:
+                raise Failure("keyhop ended with status %d before showing a window" % self.proc.returncode)
+            tree = self.server.run(["xwininfo", "-root", "-tree"]).stdout.splitlines()
+            found = None
+            for i, line in enumerate(tree):
+                m = WINDOW_LINE.match(line)
+                if not m:
+                    continue
+                w, h = int(m.group(3)), int(m.group(4))
+                if w % SCREEN_W or h % SCREEN_H or w // SCREEN_W != h // SCREEN_H:
+                    continue
+                info = self.server.run(["xwininfo", "-id", m.group(2)]).stdout
+                if "IsViewable" not in info:
+                    continue
+                # The top-level window holding it is the nearest line above it with less indentation.
+                top = m.group(2)
+                depth = len(m.group(1))
+                for above in reversed(tree[:i]):
+                    a = WINDOW_LINE.match(above)
+                    if a and len(a.group(1)) < depth:
+                        if "root window" in above:
+                            break
+                        top, depth = a.group(2), len(a.group(1))
+                found = (m.group(2), top, int(m.group(5)), int(m.group(6)), w // SCREEN_W)
+            return found
+
+        self.window, self.toplevel, self.left, self.top, self.scale = wait_for("the game's window", picture,
+                                                                               WINDOW_WAIT_S)
+        # The pointer goes to the window's bottom-right corner, out of the way of everything probed;
+        # the focus is set explicitly, since without a window manager nobody else gives it.
+        self.xdo("mousemove", str(self.left + SCREEN_W * self.scale - 1), str(self.top + SCREEN_H * self.scale - 1))
+        self.xdo("windowfocus", "--sync", self.toplevel)
+
+    def xdo(self, *args):
+        return self.server.run(["xdotool"] + list(args))
+
+    def shot(self):
+        data = subprocess.run(["xwd", "-root", "-silent"], env=self.server.env, capture_output=True,
+                              timeout=EXIT_WAIT_S, check=True).stdout
+        return parse_xwd(data, self.left, self.top, self.scale)
+
+    def wait_screen(self, what, test, bound=SCREEN_WAIT_S):
+        last = []
+
+        def look():
+            if self.proc.poll() is not None:
+                raise Failure("keyhop ended with status %d while waiting for %s" % (self.proc.returncode, what))
+            last[:] = [self.shot()]
+            return last[0] if test(last[0]) else None
+
+        try:
+            return wait_for(what, look, bound)
+        except Failure:
+            if last:
+                last[0].save(os.path.join(self.workdir, "last-screen.xwd"))
+            raise
+
+    def type_text(self, text):
+        self.xdo("type", "--delay", str(TYPE_DELAY_MS), text)
+
+    def tap(self, key):
+        self.xdo("keydown", key)
+        time.sleep(TAP_S)
+        self.xdo("keyup", key)
+
+    def hold(self, key):
+        self.xdo("keydown", key)
+        self.held_keys.append(key)
+
+    def release(self, key):
+        self.xdo("keyup", key)
+        self.held_keys.remove(key)
+
+    def wait_exit(self, bound=EXIT_WAIT_S):
+        try:
+            status = self.proc.wait(timeout=bound)
+        except subprocess.TimeoutExpired:
+            raise Failure("keyhop did not end within %.0f s" % bound)
+        for key in list(self.held_keys):
+            self.release(key)
+        self.stdout.close()
+        with open(self.stdout_path, "rb") as f:
+            return status, f.read().decode(errors="replace")
+
+    def stop(self):
+        if self.proc.poll() is None:
+            self.proc.kill()
+            self.proc.wait(timeout=EXIT_WAIT_S)
+        if not self.stdout.closed:
+            self.stdout.close()
+        self.server.stop()
+
+    def cpu_seconds(self):
+        """User and system time of the program so far, from the kernel's account of it."""
+        with open("/proc/%d/stat" % self.proc.pid) as f:
+            fields = f.read().rsplit(")", 1)[1].split()
+        return (int(fields[11]) + int(fields[12])) / os.sysconf("SC_CLK_TCK")
+
+
+# --- what the screens show -----------------------------------------------------------------------
+
+def selector_shown(looks):
+    return lambda shot: shot.find_text(looks, "Enter a file (.maz or .cpn)") is not None
+
+
+def play_screen(looks, health="3"):
+    """A level's frame: the play area mostly background, the status strip with the health and no ammo."""
+    bg, black, text = looks.rgb(COL_BACKGROUND), looks.rgb(COL_BLACK), looks.rgb(COL_STATUS_TEXT)
+
+    def test(shot):
+        return (shot.share(bg, 0, 0, SCREEN_W, PLAY_H) > 0.8
+                and shot.all_near(black, 0, PLAY_H, SCREEN_W, STATUS_TEXT_Y)
+                and shot.all_near(black, 200, PLAY_H, SCREEN_W, SCREEN_H)
+                and shot.text_at(looks, "health=" + health, 0, STATUS_TEXT_Y, text, black, TEXT_ROWS_SHOWN)
+                and shot.text_at(looks, "=0", AMMO_TEXT_X, STATUS_TEXT_Y, text, black, TEXT_ROWS_SHOWN))
+    return test
+
+
+def end_screen(looks, message):
+    """The losing or winning screen: all colour 4 but for its two centred lines of text."""
+    paper, ink, black = looks.rgb(COL_END_SCREEN), looks.rgb(COL_BACKGROUND), looks.rgb(COL_BLACK)
+    hint = "ESC=Quit     ENTER=Continue"
+
+    def test(shot):
+        return (shot.all_near(paper, 0, 0, SCREEN_W, MESSAGE_Y)
+                and shot.all_near(paper, 0, HINT_Y + GLYPH, SCREEN_W, SCREEN_H)
+                and shot.text_at(looks, message, SCREEN_W // 2 - GLYPH * len(message) // 2, MESSAGE_Y, ink, black)
+                and shot.text_at(looks, hint, SCREEN_W // 2 - GLYPH * len(hint) // 2, HINT_Y, ink, black))
+    return test
+
+
+WIN, LOST = "YOU WIN!!!!!", "YOU LOST!!!!!"
+
+
+def choose(game, name):
+    """Types a name after the folder that the selector's edit box starts with, and takes it."""
+    game.wait_screen("the file selector", selector_shown(game.looks))
+    time.sleep(SELECTOR_SETTLE_S)
+    game.type_text(name)
+    game.tap("Return")
+
+
+def expect_end(game, status, stdout=""):
+    got_status, got_stdout = game.wait_exit()
+    if got_status != status or got_stdout != stdout:
+        raise Failure("keyhop ended with status %d and printed %r; expected status %d and %r"
+                      % (got_status, got_stdout, status, stdout))
+
+
+def continue_to_level(game, looks, health="3"):
+    """Enter held on an end screen until the next level's first frame shows."""
+    game.hold("Return")
+    game.wait_screen("the next level", play_screen(looks, health))
+    game.release("Return")
+
+
+def walk_to_win(game, looks, key):
+    game.hold(key)
+    game.wait_screen("the winning screen", end_screen(looks, WIN))
+    game.release(key)
+
+
+# --- the cases -----------------------------------------------------------------------------------
+
+def case_selector(game):
+    looks = game.looks
+    shot = game.wait_screen("the file selector", selector_shown(looks))
+    for name in ("win.maz", "lose.maz", "tour.cpn"):
+        if shot.find_text(looks, name) is None:
+            raise Failure("the file selector does not list " + name)
+    for name in ("notes.txt", "tolvi2.dat"):
+        if shot.find_text(looks, name) is not None:
+            raise Failure("the file selector lists " + name)
+    game.tap("Escape")
+    expect_end(game, 0)
+
+
+def case_cancel(game):
+    shot = game.wait_screen("the file selector", selector_shown(game.looks))
+    at = shot.find_text(game.looks, "Cancel")
+    if at is None:
+        raise Failure("no Cancel button")
+    x = game.left + (at[0] + GLYPH * 3) * game.scale
+    y = game.top + (at[1] + GLYPH // 2) * game.scale
+    game.xdo("mousemove", str(x), str(y))
+    game.xdo("mousedown", "1")
+    time.sleep(TAP_S)
+    game.xdo("mouseup", "1")
+    expect_end(game, 0)
+
+
+def case_single_win(game):
+    looks = game.looks
+    choose(game, "win.maz")
+    game.wait_screen("the level's first frame", play_screen(looks))
+    walk_to_win(game, looks, "Right")
+    game.hold("Return")
+    expect_end(game, 0)
+
+
+def case_lose_replay(game):
+    looks = game.looks
+    choose(game, "lose.maz")
+    # The enemy's first hit comes in the first frame.
+    game.wait_screen("the level's first frame", play_screen(looks, "2"))
+    game.wait_screen("the losing screen", end_screen(looks, LOST))
+    continue_to_level(game, looks, "2")
+    # The same level again: its enemy takes the three points once more.
+    game.wait_screen("the losing screen again", end_screen(looks, LOST))
+    game.hold("Escape")
+    expect_end(game, 0)
+
+
+def case_campaign(game):
+    looks = game.looks
+    choose(game, "tour.cpn")
+    game.wait_screen("the first level", play_screen(looks))
+    walk_to_win(game, looks, "Right")
+    continue_to_level(game, looks)
+    # The second level's exit lies to the left, so only that level is won by Left.
+    walk_to_win(game, looks, "Left")
+    game.hold("Return")
+    expect_end(game, 0)
+
+
+def case_esc_play(game):
+    choose(game, "win.maz")
+    game.wait_screen("the level's first frame", play_screen(game.looks))
+    game.hold("Escape")
+    expect_end(game, 0)
+
+
+def case_no_extension(game):
+    choose(game, "notes.txt")
+    expect_end(game, 1)
+
+
+def case_missing_campaign(game):
+    choose(game, "missing.cpn")
+    expect_end(game, 1, "\n%s does not exits.  " % os.path.join(game.folder, "missing.cpn"))
+
+
+CASES = {
+    "selector": case_selector,
+    "cancel": case_cancel,
+    "single_win": case_single_win,
+    "lose_replay": case_lose_replay,
+    "campaign": case_campaign,
+    "esc_play": case_esc_play,
+    "no_extension": case_no_extension,
+    "missing_campaign": case_missing_campaign,
+}
+
+
+# --- the measurement -----------------------------------------------------------------------------
+
+def measure(args, workdir):
+    log_path = os.path.join(workdir, "frames.log")
+    args.extra_env["KEYHOP_FRAME_LOG"] = log_path
+    game = Game(args, workdir)
+    looks = game.looks
+    try:
+        game.wait_screen("the file selector", selector_shown(looks))
+        t0, c0 = time.monotonic(), game.cpu_seconds()
+        time.sleep(MEASURE_SELECTOR_S)
+        selector_share = (game.cpu_seconds() - c0) / (time.monotonic() - t0)
+
+        game.type_text("long.maz")
+        game.tap("Return")
+        game.wait_screen("the level's first frame", play_screen(looks))
+        game.hold("Right")
+        t0, c0 = time.monotonic(), game.cpu_seconds()
+        time.sleep(MEASURE_PLAY_S)
+        play_share = (game.cpu_seconds() - c0) / (time.monotonic() - t0)
+        game.wait_screen("the winning screen", end_screen(looks, WIN))
+        game.release("Right")
+
+        t0, c0 = time.monotonic(), game.cpu_seconds()
+        time.sleep(MEASURE_END_SCREEN_S)
+        end_share = (game.cpu_seconds() - c0) / (time.monotonic() - t0)
+        game.hold("Return")
+        status, _ = game.wait_exit()
+    finally:
+        game.stop()
+    if status != 0:
+        raise Failure("keyhop ended with status %d" % status)
+
+    with open(log_path) as f:
+        lengths_us = [int(line) for line in f if line.strip()]
+    window, total = [], 0
+    for us in lengths_us:
+        if total + us > MEASURE_PLAY_S * 1e6:
+            break
+        window.append(us / 1000.0)
+        total += us
+    q = statistics.quantiles(window, n=100)
+    median = statistics.median(window)
+    print("frames in the first %.0f s of play: %d (%.1f frames per second)"
+          % (MEASURE_PLAY_S, len(window), len(window) / (total / 1e6)))
+    print("frame length, ms: min %.3f  p1 %.3f  median %.3f  p99 %.3f  max %.3f  stdev %.3f"
+          % (min(window), q[0], median, q[98], max(window), statistics.pstdev(window)))
+    print("processor use, share of one core: file selector %.1f%%  playing %.1f%%  end screen %.1f%%"
+          % (100 * selector_share, 100 * play_share, 100 * end_share))
+    ok = True
+    if min(window) < FRAME_MIN_MS:
+        print("MISSED: a frame shorter than %.1f ms" % FRAME_MIN_MS)
+        ok = False
+    if not MEDIAN_LOW_MS <= median <= MEDIAN_HIGH_MS:
+        print("MISSED: median outside %.1f..%.1f ms" % (MEDIAN_LOW_MS, MEDIAN_HIGH_MS))
+        ok = False
+    for what, share in (("playing", play_share), ("the end screen", end_share)):
+        if share > CPU_RATIO_LIMIT * selector_share:
+            print("MISSED: processor use on %s above %.1f times that of the file selector" % (what, CPU_RATIO_LIMIT))
+            ok = False
+    return ok
+
+
+def main():
+    parser = argparse.ArgumentParser(description=__doc__, formatter_class=argparse.RawDescriptionHelpFormatter)
+    parser.add_argument("--game-dir", required=True, help="the built game folder")
+    parser.add_argument("--probe", required=True, help="the keyhop_e2e_probe program")
+    parser.add_argument("--wrapper", default="", help="a command line the program is started under")
+    parser.add_argument("what", choices=sorted(CASES) + ["measure"])
+    args = parser.parse_args()
+    args.looks = Looks(args.probe, os.path.join(args.game_dir, "tolvi2.dat"))
+    args.extra_env = {}
+    # The selector's edit box takes 36 characters at most, the folder it starts in included.
+    workdir = tempfile.mkdtemp(prefix="kh", dir=SHORT_TEMP)
+    try:
+        if args.what == "measure":
+            return 0 if measure(args, workdir) else 1
+        game = Game(args, workdir, args.wrapper.split())
+        try:
+            CASES[args.what](game)
+        finally:
+            game.stop()
+    except (Failure, subprocess.SubprocessError) as e:
+        print("FAILED: %s (files kept in %s)" % (e, workdir))
+        return 1
+    shutil.rmtree(workdir, ignore_errors=True)
+    print("passed: %s" % args.what)
+    return 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())
