@@ -123,6 +123,7 @@ void play_frame(camera_rec &cam) {
 void play_game() {
   camera_rec cam;
   begin_play(cam);
+  frame_log_level_start();
   for (;;) {
     play_frame(cam);
     if (you.health == 0) {
@@ -135,6 +136,7 @@ void play_game() {
     }
     // Mended: the frame sleeps out its time instead of keeping a processor busy.
     while (game_time <= FRAME_MS - 1) rest(WAIT_POLL_MS);
+    frame_log_frame_end();
     if (held(ACT_QUIT)) std::exit(0);
   }
 }

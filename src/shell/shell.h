@@ -61,6 +61,15 @@ void begin_play(camera_rec &cam);
 void play_frame(camera_rec &cam);
 void play_game();
 
+// With KEYHOP_FRAME_LOG naming a file, the length of every frame in microseconds, one a line, goes into
+// that file when the program ends. The variable is read at the first level start; without it both
+// calls return at once.
+constexpr const char *FRAME_LOG_ENV = "KEYHOP_FRAME_LOG";
+// A level's frames are counted from here, so the time on an end screen is never taken for a frame.
+void frame_log_level_start();
+// Called when a frame's wait is over: that frame's length is the time since the last call.
+void frame_log_frame_end();
+
 // How an end screen was left.
 enum end_choice { END_WAITING, END_QUIT, END_CONTINUE };
 // One look at the keys of an end screen: Esc before Enter.

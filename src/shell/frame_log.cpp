@@ -1,0 +1,48 @@
+// Frame lengths written to a file for measuring the game's pace; nothing happens unless asked for.
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <ctime>
+
+#include "shell/shell.h"
+
+static constexpr int FRAME_LOG_CAPACITY = 1 << 20;  // over three hours of frames
+static constexpr int64_t NS_PER_US = 1000;
+static constexpr int64_t NS_PER_S = 1000000000;
+
+enum log_state { LOG_UNREAD, LOG_OFF, LOG_ON };
+static log_state state = LOG_UNREAD;
+static const char *log_path;
+// Untouched pages of this array cost no memory when the log is off.
+static int32_t frame_us[FRAME_LOG_CAPACITY];
+static int frames;
+static int64_t last_ns;
+
+static int64_t now_ns() {
+  timespec t;
+  clock_gettime(CLOCK_MONOTONIC, &t);
+  return (int64_t)t.tv_sec * NS_PER_S + t.tv_nsec;
+}
+
+static void write_frame_log() {
+  FILE *f = std::fopen(log_path, "w");
+  if (f == nullptr) return;
+  for (int i = 0; i < frames; i++) std::fprintf(f, "%d\n", frame_us[i]);
+  std::fclose(f);
+}
+
+void frame_log_level_start() {
+  if (state == LOG_UNREAD) {
+    log_path = std::getenv(FRAME_LOG_ENV);
+    state = log_path != nullptr && log_path[0] != '\0' ? LOG_ON : LOG_OFF;
+    if (state == LOG_ON) std::atexit(write_frame_log);
+  }
+  if (state == LOG_ON) last_ns = now_ns();
+}
+
+void frame_log_frame_end() {
+  if (state != LOG_ON) return;
+  int64_t now = now_ns();
+  if (frames < FRAME_LOG_CAPACITY) frame_us[frames++] = (int32_t)((now - last_ns) / NS_PER_US);
+  last_ns = now;
+}
