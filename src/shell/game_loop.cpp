@@ -1,7 +1,10 @@
 // One level from its first frame to its end: the camera, the frame's steps and its pacing.
 #include <allegro.h>
 
+#include <cerrno>
+#include <cstdint>
 #include <cstdlib>
+#include <ctime>
 
 #include "hazards/hazards.h"
 #include "player/player.h"
@@ -12,6 +15,26 @@
 static constexpr int CARRY_PIXEL = 16;  // a leftward carry leaves the pixel offset here
 static constexpr int LAST_PIXEL = 15;
 static constexpr int WAIT_POLL_MS = 1;
+static constexpr int64_t NS_PER_MS = 1000000;
+static constexpr int64_t NS_PER_S = 1000000000;
+
+static int64_t monotonic_ns() {
+  timespec t;
+  clock_gettime(CLOCK_MONOTONIC, &t);
+  return (int64_t)t.tv_sec * NS_PER_S + t.tv_nsec;
+}
+
+// Mended: the frame sleeps out its time instead of keeping a processor busy. The library's timer
+// counts its milliseconds in bursts, so a frame first sleeps until FRAME_MS have passed on the
+// monotonic clock since the last frame ended, then lets game_time have the last word as before.
+static void wait_frame_end(int64_t &last_end_ns) {
+  int64_t due = last_end_ns + FRAME_MS * NS_PER_MS;
+  timespec deadline{(time_t)(due / NS_PER_S), (long)(due % NS_PER_S)};
+  while (clock_nanosleep(CLOCK_MONOTONIC, TIMER_ABSTIME, &deadline, nullptr) == EINTR) {
+  }
+  while (game_time <= FRAME_MS - 1) rest(WAIT_POLL_MS);
+  last_end_ns = monotonic_ns();
+}
 
 // One axis of the camera step; the count goes up for every step taken and down at the far limit.
 static int camera_axis(int32_t screen_pos, int far_zone, int near_zone, int max_tile, int32_t &tile,
@@ -124,6 +147,7 @@ void play_game() {
   camera_rec cam;
   begin_play(cam);
   frame_log_level_start();
+  int64_t last_end_ns = monotonic_ns();
   for (;;) {
     play_frame(cam);
     if (you.health == 0) {
@@ -134,8 +158,7 @@ void play_game() {
       won();
       return;
     }
-    // Mended: the frame sleeps out its time instead of keeping a processor busy.
-    while (game_time <= FRAME_MS - 1) rest(WAIT_POLL_MS);
+    wait_frame_end(last_end_ns);
     frame_log_frame_end();
     if (held(ACT_QUIT)) std::exit(0);
   }
