@@ -1,0 +1,113 @@
+// The player's vertical motion, frame by frame: the jump, its cut-off, release, head bumps, landing.
+#include <vector>
+
+#include "player_frame.h"
+#include "support.h"
+
+static constexpr int FLOOR_ROW = 10;
+static constexpr int STAND_Y = FLOOR_ROW * TILE - PLAYER_H;
+
+// A player standing on a floor along row 10, after the frame that found the floor underfoot.
+static void stand() {
+  fresh_run();
+  lay_wall_row(FLOOR_ROW);
+  you.x = 50;
+  you.y = STAND_Y;
+  player_frame();
+  ASSERT_EQ(you.on_ground, 1);
+  ASSERT_EQ(you.y, STAND_Y);
+}
+
+// y after each of the next frames; up_held(frame) says whether Up is held in that frame, counted from 1.
+template <typename Schedule>
+static std::vector<int> heights(int frames, Schedule up_held) {
+  std::vector<int> ys;
+  for (int frame = 1; frame <= frames; frame++) {
+    key[KEY_UP] = up_held(frame) ? 1 : 0;
+    player_frame();
+    ys.push_back(you.y);
+  }
+  return ys;
+}
+
+// Appends the frames of a rise of `count` pixels, a fall of `count` pixels, or a rest.
+static void rise(std::vector<int> &ys, int from, int count) {
+  for (int i = 1; i <= count; i++) ys.push_back(from - i);
+}
+static void fall(std::vector<int> &ys, int from, int count) {
+  for (int i = 1; i <= count; i++) ys.push_back(from + i);
+}
+static void rest(std::vector<int> &ys, int at, int count = 1) { ys.insert(ys.end(), count, at); }
+
+TEST(PlayerJump, HeldUpRisesEightyInEightyFramesFallsBackAndBouncesAfterOneFrameOfRest) {
+  stand();
+  std::vector<int> expected;
+  rise(expected, STAND_Y, JUMP_LIMIT);
+  fall(expected, STAND_Y - JUMP_LIMIT, JUMP_LIMIT);
+  rest(expected, STAND_Y);
+  rise(expected, STAND_Y, 2);
+  EXPECT_EQ(heights(2 * JUMP_LIMIT + 3, [](int) { return true; }), expected);
+  EXPECT_EQ(you.jump_height, -2);
+}
+
+TEST(PlayerJump, UpForOneFrameRisesOnePixel) {
+  stand();
+  EXPECT_EQ(heights(4, [](int frame) { return frame == 1; }),
+            (std::vector<int>{STAND_Y - 1, STAND_Y, STAND_Y, STAND_Y}));
+  EXPECT_EQ(you.on_ground, 1);
+}
+
+TEST(PlayerJump, UpPressedAgainInTheAirWaitsForTheLanding) {
+  stand();
+  // Released for frame 11 only, in the middle of the rise.
+  std::vector<int> expected;
+  rise(expected, STAND_Y, 10);
+  fall(expected, STAND_Y - 10, 10);
+  rest(expected, STAND_Y);
+  rise(expected, STAND_Y, 1);
+  EXPECT_EQ(heights(22, [](int frame) { return frame != 11; }), expected);
+}
+
+TEST(PlayerJump, AFallingPlayerHoldingUpCannotJumpBeforeLanding) {
+  fresh_run();
+  lay_wall_row(FLOOR_ROW);
+  you.x = 50;
+  you.y = STAND_Y - 30;
+  std::vector<int> expected;
+  fall(expected, STAND_Y - 30, 30);
+  rest(expected, STAND_Y);
+  rise(expected, STAND_Y, 1);
+  EXPECT_EQ(heights(32, [](int) { return true; }), expected);
+}
+
+TEST(PlayerJump, AHeadBumpStopsTheRiseUnderTheCeilingAndTheFallStartsNextFrame) {
+  // Ceiling row k, lowest pixel row 16k + 15: the rise stops at y = 16k + 16. Row 8 leaves one free
+  // row of cells above the floor, 16 pixels for a box 15 high, so that jump rises a single pixel.
+  for (int ceiling_row : {8, 6, 4}) {
+    SCOPED_TRACE(ceiling_row);
+    stand();
+    lay_wall_row(ceiling_row);
+    const int top = ceiling_row * TILE + TILE;
+    const int rise_pixels = STAND_Y - top;
+    std::vector<int> expected;
+    rise(expected, STAND_Y, rise_pixels);
+    rest(expected, top);
+    fall(expected, top, rise_pixels);
+    rest(expected, STAND_Y);
+    rise(expected, STAND_Y, 1);
+    EXPECT_EQ(heights(2 * rise_pixels + 3, [](int) { return true; }), expected);
+  }
+}
+
+TEST(PlayerJump, AJumpInTheOpenRisesAboveTheGridUntilTheLimit) {
+  fresh_run();
+  lay_wall_row(1);
+  you.x = 50;
+  you.y = TILE - PLAYER_H;
+  player_frame();
+  key[KEY_UP] = 1;
+  player_frames(JUMP_LIMIT);
+  EXPECT_EQ(you.y, TILE - PLAYER_H - JUMP_LIMIT);
+  player_frame();
+  EXPECT_EQ(you.y, TILE - PLAYER_H - JUMP_LIMIT + 1);
+}
