@@ -235,6 +235,22 @@ TEST(PlayerCollision, APickupIsTakenOnlyWhenTheBoxReachesInsideItsOuterRing) {
   }
 }
 
+TEST(PlayerCollision, TheExitReactsToATouchWithoutBlocking) {
+  struct exit_case {
+    int32_t new_x;
+    int level_done;
+  };
+  // The exit lies in cell (5, 5); a box at x 71 has its right column on the cell's outer column.
+  for (exit_case c : {exit_case{70, 0}, {71, 1}, {82, 1}, {95, 1}, {96, 0}}) {
+    SCOPED_TRACE(c.new_x);
+    fresh_run();
+    cell(5, 5) = T_EXIT;
+    EXPECT_EQ(hit_at(c.new_x, 82), 0);
+    EXPECT_EQ(you.level_done, c.level_done);
+    EXPECT_EQ(cell(5, 5), T_EXIT);
+  }
+}
+
 TEST(PlayerCollision, WalkingOntoAPickupTakesItAtTwoPixelsOverlap) {
   fresh_run();
   stand_on_floor(118);  // right column 127, next to the cell at column 8

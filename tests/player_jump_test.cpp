@@ -80,6 +80,27 @@ TEST(PlayerJump, AFallingPlayerHoldingUpCannotJumpBeforeLanding) {
   EXPECT_EQ(heights(32, [](int) { return true; }), expected);
 }
 
+TEST(PlayerJump, WalkingOffAnEdgeFallsInTheSameFrameAndUpDoesNothingOnTheWay) {
+  fresh_run();
+  // A floor under columns 0 to 7 only: the player's box leaves it at x 128.
+  for (int col = 0; col < 8; col++) cell(col, FLOOR_ROW) = T_WALL1;
+  you.x = 126;
+  you.y = STAND_Y;
+  player_frame();
+  ASSERT_EQ(you.on_ground, 1);
+  key[KEY_RIGHT] = 1;
+  player_frame();
+  EXPECT_EQ(you.x, 127);
+  EXPECT_EQ(you.y, STAND_Y);
+  player_frame();
+  EXPECT_EQ(you.x, 128);
+  EXPECT_EQ(you.y, STAND_Y + 1);
+  key[KEY_RIGHT] = 0;
+  std::vector<int> expected;
+  fall(expected, STAND_Y + 1, 20);
+  EXPECT_EQ(heights(20, [](int) { return true; }), expected);
+}
+
 TEST(PlayerJump, AHeadBumpStopsTheRiseUnderTheCeilingAndTheFallStartsNextFrame) {
   // Ceiling row k, lowest pixel row 16k + 15: the rise stops at y = 16k + 16. Row 8 leaves one free
   // row of cells above the floor, 16 pixels for a box 15 high, so that jump rises a single pixel.
