@@ -29,6 +29,8 @@ struct wall_case {
   int stop_x;
 };
 
+static void PrintTo(const wall_case &c, std::ostream *os) { *os << c.name; }
+
 class WallStop : public testing::TestWithParam<wall_case> {};
 
 TEST_P(WallStop, WalkingIntoAWallStopsFlushAgainstIt) {

@@ -1,7 +1,10 @@
 // The player's vertical motion, frame by frame: the jump, its cut-off, release, head bumps, landing.
+#include <cstdio>
+#include <cstring>
 #include <vector>
 
 #include "player_frame.h"
+#include "shell/shell.h"
 #include "support.h"
 
 static constexpr int FLOOR_ROW = 10;
@@ -131,4 +134,57 @@ TEST(PlayerJump, AJumpInTheOpenRisesAboveTheGridUntilTheLimit) {
   EXPECT_EQ(you.y, TILE - PLAYER_H - JUMP_LIMIT);
   player_frame();
   EXPECT_EQ(you.y, TILE - PLAYER_H - JUMP_LIMIT + 1);
+}
+
+// Level starts through the game's own frame: a floor along row 50 and the start cell at (10, start_row).
+static void start_level_file(const std::string &path, int start_row) {
+  std::memset(map, 0, sizeof(map));
+  for (int col = 0; col < MAP_W; col++) cell(col, 50) = T_WALL1;
+  cell(10, start_row) = T_START;
+  write_level(path);
+  std::snprintf(filename, FILENAME_SIZE, "%s", path.c_str());
+  ASSERT_EQ(start_level(), LEVEL_READY);
+}
+
+static constexpr int LEVEL_STAND_Y = 50 * TILE - PLAYER_H;
+
+TEST(PlayerJump, TheFirstLevelAfterProgramStartBeginsFallingSoUpWaitsForTheLanding) {
+  fresh_run();
+  setup_drawing();
+  start_level_file(temp_dir() + "/first.maz", 45);
+  camera_rec cam;
+  begin_play(cam);
+  key[KEY_UP] = 1;
+  const int start_y = 45 * TILE;
+  for (int frame = 1; frame <= LEVEL_STAND_Y - start_y; frame++) {
+    play_frame(cam);
+    ASSERT_EQ(you.y, start_y + frame);
+  }
+  play_frame(cam);
+  EXPECT_EQ(you.y, LEVEL_STAND_Y) << "the landing frame";
+  play_frame(cam);
+  EXPECT_EQ(you.y, LEVEL_STAND_Y - 1) << "the first jump";
+}
+
+TEST(PlayerJump, ALaterLevelKeepsOnGroundSoUpInItsFirstFrameJumpsFromTheStartInMidAir) {
+  fresh_run();
+  setup_drawing();
+  const std::string dir = temp_dir();
+  start_level_file(dir + "/first.maz", 49);
+  camera_rec cam;
+  begin_play(cam);
+  play_frames(cam, 5);
+  ASSERT_EQ(you.y, LEVEL_STAND_Y);
+  ASSERT_EQ(you.on_ground, 1);
+
+  start_level_file(dir + "/second.maz", 20);
+  begin_play(cam);
+  key[KEY_UP] = 1;
+  play_frame(cam);
+  EXPECT_EQ(you.y, 20 * TILE - 1);
+  play_frame(cam);
+  EXPECT_EQ(you.y, 20 * TILE - 2);
+  key[KEY_UP] = 0;
+  play_frame(cam);
+  EXPECT_EQ(you.y, 20 * TILE - 1) << "released in the air, it falls";
 }
