@@ -31,7 +31,8 @@ static constexpr int EDGE_SKIP = 4;
 static bool within(int64_t v, int64_t low, int64_t high) { return v >= low && v <= high; }
 
 // The five point tests of the player's box against a spike's columns. Kept quirk: they leave gaps, so
-// a player whose box wholly spans the spike (dx = -1) is hurt only while its bottom row is no lower than the tip.
+// a player whose box wholly spans the spike (dx = -1) is hurt only while its bottom row is no lower than the
+// tip.
 static bool spike_hurts(const spike_rec &s) {
   int64_t left = you.x, right = left + PLAYER_W - 1;
   int64_t top = you.y, bottom = top + PLAYER_H - 1;
