@@ -8,13 +8,12 @@ namespace {
 constexpr int PAPER = 7;  // the frame's colour before the sprites; no test image uses it
 constexpr int MARK = 99;  // the top-left pixel of every test image
 
-class Draw : public testing::Test {
+class HazardSprites : public testing::Test {
  protected:
   void SetUp() override {
     fresh_run();
     empty_spikes();
-    data = test_data();
-    if (buff == nullptr) buff = create_bitmap(SCREEN_W_PX, SCREEN_H_PX);
+    setup_drawing();
     clear_to_color(buff, PAPER);
   }
   static int at(int x, int y) { return getpixel(buff, x, y); }
@@ -27,7 +26,7 @@ class Draw : public testing::Test {
   }
 };
 
-TEST_F(Draw, SpikeShowsItsTopRowsOnTheBottomOfItsTile) {
+TEST_F(HazardSprites, SpikeShowsItsTopRowsOnTheBottomOfItsTile) {
   // World (104, 64) with the view at (20, 30): the tile's top-left at frame (84, 34).
   const int sx = 84, sy = 34;
   spike[0] = spike_rec{104, 64, 0, SPIKE_SINKING};
@@ -58,7 +57,7 @@ TEST_F(Draw, SpikeShowsItsTopRowsOnTheBottomOfItsTile) {
   }
 }
 
-TEST_F(Draw, HigherSlotsAndIndicesDrawOver) {
+TEST_F(HazardSprites, HigherSlotsAndIndicesDrawOver) {
   enemy[0] = enemy_rec{};
   enemy[0].alive = IN_PLAY;
   enemy[0].kind = 1;
@@ -75,7 +74,7 @@ struct facing_case {
   int mark_x;  // where the image's top-left mark lands, -1 when nothing is drawn
 };
 
-TEST_F(Draw, EnemyFacing) {
+TEST_F(HazardSprites, EnemyFacing) {
   const facing_case cases[] = {
       {"horizontal, right", MOVE_HORIZONTAL, 1, 1, 0},
       {"horizontal, left: mirrored", MOVE_HORIZONTAL, 0, 2, 15},
@@ -109,7 +108,7 @@ TEST_F(Draw, EnemyFacing) {
   }
 }
 
-TEST_F(Draw, OnlyEnemiesInPlayAreDrawn) {
+TEST_F(HazardSprites, OnlyEnemiesInPlayAreDrawn) {
   for (int32_t alive : {0, 2}) {
     enemy[0] = enemy_rec{};
     enemy[0].alive = alive;
@@ -120,7 +119,7 @@ TEST_F(Draw, OnlyEnemiesInPlayAreDrawn) {
   }
 }
 
-TEST_F(Draw, EnemiesAtTheFrameEdgesAndFarOut) {
+TEST_F(HazardSprites, EnemiesAtTheFrameEdgesAndFarOut) {
   const struct {
     const char *what;
     int32_t x, y;
@@ -154,7 +153,7 @@ TEST_F(Draw, EnemiesAtTheFrameEdgesAndFarOut) {
   EXPECT_EQ(at(5, 6), MARK);
 }
 
-TEST_F(Draw, BulletsInFlightDrawWhole) {
+TEST_F(HazardSprites, BulletsInFlightDrawWhole) {
   bullet[0] = bullet_rec{110, 70, IN_PLAY, DIR_FORWARD};
   bullet[1] = bullet_rec{150, 70, 2, DIR_FORWARD};
   bullet[2] = bullet_rec{150, 90, 0, DIR_BACK};
@@ -166,7 +165,7 @@ TEST_F(Draw, BulletsInFlightDrawWhole) {
   EXPECT_EQ(painted(), 5);
 }
 
-TEST_F(Draw, ShotTrailsThreePixelsBehindItsPoint) {
+TEST_F(HazardSprites, ShotTrailsThreePixelsBehindItsPoint) {
   const struct {
     int32_t dir, active;
     int first, last;  // frame columns painted on row 40; first > last when none
