@@ -206,7 +206,7 @@ void check_packed(const std::string &output, BITMAP *const made[OBJ_COUNT], cons
 
 // The contact sheet: every object four times its size, a scene at twice, and the palette.
 constexpr int SHEET_SCALE = 4;
-constexpr int SHEET_CELL_W = 80;
+constexpr int SHEET_CELL_W = 100;
 constexpr int SHEET_CELL_H = 86;
 constexpr int SHEET_COLUMNS = 8;
 constexpr int SHEET_LABEL_H = 10;
@@ -265,6 +265,11 @@ BITMAP *draw_scene(BITMAP *const m[OBJ_COUNT]) {
   textout_ex(s, font, "=5", 140, bar + 1, COL_STATUS_TEXT, COL_BLACK);
   blit(m[OBJ_AMMO_ICON], s, 0, 0, 190, bar + 1, 7, 7);
   line(s, 190, bar + 1, 197, bar + 7, COL_END_SCREEN);
+  // What an end screen and the file selector write, to judge the colours they are read in.
+  rectfill(s, 210, bar, 265, s->h - 1, COL_END_SCREEN);
+  textout_ex(s, font, "Enter", 212, bar + 1, COL_BACKGROUND, COL_END_SCREEN);
+  textout_ex(s, font, "a.maz", 270, bar + 1, 255, COL_BLACK);
+  textout_ex(s, font, "b", 312, bar + 1, 8, COL_BLACK);
   return s;
 }
 
