@@ -65,10 +65,10 @@ TEST(BuiltDatafile, HoldsEveryObjectWithItsKindAndSize) {
 TEST(BuiltDatafile, PaletteGivesTheGameColoursTheirRoles) {
   ASSERT_NE(game_data(), nullptr);
   EXPECT_EQ(brightness(COL_BLACK), 0);
-  EXPECT_GE(colour(255).r, 60);
-  EXPECT_GE(colour(255).g, 60);
-  EXPECT_GE(colour(255).b, 60);
-  const int grey = 8;
+  const int white = 255, grey = 8;  // the file selector's text and its greyed items
+  EXPECT_GE(colour(white).r, 60);
+  EXPECT_GE(colour(white).g, 60);
+  EXPECT_GE(colour(white).b, 60);
   EXPECT_TRUE(colour(grey).r == colour(grey).g && colour(grey).g == colour(grey).b);
   // Text on its background: foreground, background, and how much brighter or darker it must be.
   struct {

@@ -10,6 +10,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cctype>
 #include <cerrno>
 #include <cstdio>
@@ -17,7 +18,6 @@
 #include <filesystem>
 #include <fstream>
 #include <map>
-#include <sstream>
 #include <string>
 #include <vector>
 
@@ -27,8 +27,11 @@ namespace {
 
 constexpr int ANY_SIZE = 0;
 constexpr int TILE_PX = 16;
-constexpr int PAL_SIZE_COLOURS = 256;
+constexpr int SPIKE_W_PX = 8;
+constexpr int AMMO_ICON_PX = 7;
 constexpr int COLOUR_MAX = 63;
+constexpr int COL_GREY = 8;     // the file selector's greyed items
+constexpr int COL_WHITE = 255;  // the file selector's text
 
 struct object_art {
   const char *name;  // object name in the datafile, and (in lower case) the name of its picture
@@ -37,13 +40,27 @@ struct object_art {
 
 // In datafile order; the palette's entry names the palette file.
 const object_art OBJECTS[OBJ_COUNT] = {
-    {"AMMO", TILE_PX, TILE_PX},      {"WALL3", TILE_PX, TILE_PX},     {"DOOR2", TILE_PX, TILE_PX},
-    {"KEY2", TILE_PX, TILE_PX},      {"BULLET", ANY_SIZE, ANY_SIZE},  {"WALL2", TILE_PX, TILE_PX},
-    {"ENEMY1", TILE_PX, TILE_PX},    {"ENEMY2", TILE_PX, TILE_PX},    {"ENEMY3", TILE_PX, TILE_PX},
-    {"UNUSED", ANY_SIZE, ANY_SIZE},  {"EXIT", TILE_PX, TILE_PX},      {"PALETTE", ANY_SIZE, ANY_SIZE},
-    {"WALL1", TILE_PX, TILE_PX},     {"DOOR3", TILE_PX, TILE_PX},     {"KEY3", TILE_PX, TILE_PX},
-    {"PLAYER1", ANY_SIZE, ANY_SIZE}, {"PLAYER2", ANY_SIZE, ANY_SIZE}, {"SPIKE", 8, TILE_PX},
-    {"DOOR1", TILE_PX, TILE_PX},     {"KEY1", TILE_PX, TILE_PX},      {"AMMO_ICON", 7, 7},
+    {"AMMO", TILE_PX, TILE_PX},
+    {"WALL3", TILE_PX, TILE_PX},
+    {"DOOR2", TILE_PX, TILE_PX},
+    {"KEY2", TILE_PX, TILE_PX},
+    {"BULLET", ANY_SIZE, ANY_SIZE},
+    {"WALL2", TILE_PX, TILE_PX},
+    {"ENEMY1", TILE_PX, TILE_PX},
+    {"ENEMY2", TILE_PX, TILE_PX},
+    {"ENEMY3", TILE_PX, TILE_PX},
+    {"UNUSED", ANY_SIZE, ANY_SIZE},
+    {"EXIT", TILE_PX, TILE_PX},
+    {"PALETTE", ANY_SIZE, ANY_SIZE},
+    {"WALL1", TILE_PX, TILE_PX},
+    {"DOOR3", TILE_PX, TILE_PX},
+    {"KEY3", TILE_PX, TILE_PX},
+    {"PLAYER1", ANY_SIZE, ANY_SIZE},
+    {"PLAYER2", ANY_SIZE, ANY_SIZE},
+    {"SPIKE", SPIKE_W_PX, TILE_PX},
+    {"DOOR1", TILE_PX, TILE_PX},
+    {"KEY1", TILE_PX, TILE_PX},
+    {"AMMO_ICON", AMMO_ICON_PX, AMMO_ICON_PX},
     {"TURRET", TILE_PX, TILE_PX},
 };
 
@@ -69,7 +86,7 @@ bool is_note(const std::string &line) { return line.empty() || line[0] == '#'; }
 
 // Palette lines: "INDEX R G B" or "FIRST-LAST R G B R G B", anything after the numbers a description.
 void read_palette(const std::filesystem::path &path, PALETTE pal) {
-  bool set[PAL_SIZE_COLOURS] = {};
+  bool set[PAL_SIZE] = {};
   std::vector<std::string> lines = read_lines(path);
   for (size_t n = 0; n < lines.size(); n++) {
     if (is_note(lines[n])) continue;
@@ -86,7 +103,7 @@ void read_palette(const std::filesystem::path &path, PALETTE pal) {
     } else {
       fail(where + ": not a colour");
     }
-    if (r1 < 0 || r2 >= PAL_SIZE_COLOURS || r1 > r2) fail(where + ": index out of range");
+    if (r1 < 0 || r2 >= PAL_SIZE || r1 > r2) fail(where + ": index out of range");
     for (int v : c)
       if (v < 0 || v > COLOUR_MAX) fail(where + ": colour value out of 0..63");
     for (int i = r1; i <= r2; i++) {
@@ -100,7 +117,7 @@ void read_palette(const std::filesystem::path &path, PALETTE pal) {
       set[i] = true;
     }
   }
-  for (int i = 0; i < PAL_SIZE_COLOURS; i++)
+  for (int i = 0; i < PAL_SIZE; i++)
     if (!set[i]) fail(path.filename().string() + ": colour " + std::to_string(i) + " is not set");
 }
 
@@ -111,7 +128,7 @@ std::map<char, int> read_legend(const std::filesystem::path &path) {
     if (is_note(line)) continue;
     char ch;
     int index;
-    if (std::sscanf(line.c_str(), " %c %d", &ch, &index) != 2 || index < 0 || index >= PAL_SIZE_COLOURS)
+    if (std::sscanf(line.c_str(), " %c %d", &ch, &index) != 2 || index < 0 || index >= PAL_SIZE)
       fail("legend.txt: bad line \"" + line + "\"");
     if (legend.count(ch)) fail(std::string("legend.txt: '") + ch + "' is given twice");
     legend[ch] = index;
@@ -194,7 +211,7 @@ void check_packed(const std::string &output, BITMAP *const made[OBJ_COUNT], cons
     if (d[i].type == DAT_END) fail(what + " is missing");
     if (i == OBJ_PALETTE) {
       const RGB *got = (const RGB *)d[i].dat;
-      for (int c = 0; c < PAL_SIZE_COLOURS; c++)
+      for (int c = 0; c < PAL_SIZE; c++)
         if (d[i].type != DAT_PALETTE || got[c].r != pal[c].r || got[c].g != pal[c].g || got[c].b != pal[c].b)
           fail(what + " is not the palette");
     } else if (d[i].type != DAT_BITMAP || !same_pixels(made[i], (BITMAP *)d[i].dat)) {
@@ -217,59 +234,125 @@ constexpr int STATUS_H = 8;
 constexpr int SWATCH = 12;
 constexpr int SWATCHES_PER_ROW = 32;
 constexpr int MARGIN = 8;
+constexpr int SHEET_PAD = 2;
 
 bool is_opaque_tile(int i) { return i == OBJ_WALL1 || i == OBJ_WALL2 || i == OBJ_WALL3 || i == OBJ_EXIT; }
 
-// A piece of a level with every kind of object, drawn with the same operations as the game.
+// A piece of a level with every kind of object, drawn the way the game draws it: the tiles column by
+// column, a key 4 pixels down so the cell below covers its lowest rows; then the sprites; then a
+// status bar, and text in the colours of the end screens and the file selector.
+// clang-format off
+const char *const SCENE_TILES[SCENE_ROWS] = {
+    "2T..........t.......",
+    "2...ab.....1........",
+    "2...33..............",
+    "2.......c*...ABC..x.",
+    "11111112222222333333",
+};
+// clang-format on
+constexpr int KEY_DROP_PX = 4;
+constexpr int ICON_ROWS = 7;
+
+struct scene_sprite {
+  int object, x, y;
+  bool mirrored;
+};
+const scene_sprite SCENE_SPRITES[] = {
+    {OBJ_PLAYER1, 32, 49, false}, {OBJ_PLAYER2, 100, 49, true}, {OBJ_ENEMY1, 112, 32, false},
+    {OBJ_ENEMY2, 176, 48, true},  {OBJ_ENEMY3, 256, 32, false}, {OBJ_BULLET, 48, 6, false},
+};
+struct scene_spike {
+  int x, y, height;
+};
+const scene_spike SCENE_SPIKES[] = {{160, 48, 0}, {168, 48, 8}};
+constexpr int SHOT_X = 54, SHOT_Y = 55, SHOT_TRAIL_PX = 2;
+
+struct status_text {
+  const char *text;
+  int x, colour, ground;
+};
+const status_text STATUS_TEXTS[] = {
+    {"health=3", 0, COL_STATUS_TEXT, COL_BLACK},
+    {"=5", 140, COL_STATUS_TEXT, COL_BLACK},
+    {"Enter", 212, COL_BACKGROUND, COL_END_SCREEN},
+    {"a.maz", 270, COL_WHITE, COL_BLACK},
+    {"b", 312, COL_GREY, COL_BLACK},
+};
+struct status_icon {
+  int object, x;
+};
+const status_icon STATUS_ICONS[] = {
+    {OBJ_KEY1, 70}, {OBJ_KEY3, 90}, {OBJ_KEY2, 110}, {OBJ_AMMO_ICON, 130}, {OBJ_AMMO_ICON, 190}};
+constexpr int MARKED_ICON_X = 190;
+constexpr int END_SCREEN_X = 210, END_SCREEN_W = 56;
+
+int tile_object(char c) {
+  switch (c) {
+    case '1':
+      return OBJ_WALL1;
+    case '2':
+      return OBJ_WALL2;
+    case '3':
+      return OBJ_WALL3;
+    case 'x':
+      return OBJ_EXIT;
+    case 'T':
+    case 't':
+      return OBJ_TURRET;
+    case 'a':
+      return OBJ_KEY1;
+    case 'b':
+      return OBJ_KEY2;
+    case 'c':
+      return OBJ_KEY3;
+    case 'A':
+      return OBJ_DOOR1;
+    case 'B':
+      return OBJ_DOOR2;
+    case 'C':
+      return OBJ_DOOR3;
+    case '*':
+      return OBJ_AMMO;
+    default:
+      return -1;
+  }
+}
+
 BITMAP *draw_scene(BITMAP *const m[OBJ_COUNT]) {
   BITMAP *s = create_bitmap_ex(8, SCENE_COLS * TILE_PX, SCENE_ROWS * TILE_PX + STATUS_H);
   clear_to_color(s, COL_BACKGROUND);
-  const int floor_y = (SCENE_ROWS - 1) * TILE_PX;
-  const int walls[] = {OBJ_WALL1, OBJ_WALL2, OBJ_WALL3};
   for (int c = 0; c < SCENE_COLS; c++)
-    blit(m[walls[(c / 7) % 3]], s, 0, 0, c * TILE_PX, floor_y, TILE_PX, TILE_PX);
-  for (int r = 0; r < SCENE_ROWS - 1; r++) blit(m[OBJ_WALL2], s, 0, 0, 0, r * TILE_PX, TILE_PX, TILE_PX);
-  blit(m[OBJ_WALL3], s, 0, 0, 4 * TILE_PX, 2 * TILE_PX, TILE_PX, TILE_PX);
-  blit(m[OBJ_WALL3], s, 0, 0, 5 * TILE_PX, 2 * TILE_PX, TILE_PX, TILE_PX);
-  blit(m[OBJ_WALL1], s, 0, 0, 11 * TILE_PX, 1 * TILE_PX, TILE_PX, TILE_PX);
-  const int fy = floor_y - TILE_PX;
-  masked_blit(m[OBJ_KEY1], s, 0, 0, 4 * TILE_PX, TILE_PX + 4, TILE_PX, TILE_PX);
-  blit(m[OBJ_WALL3], s, 0, 0, 4 * TILE_PX, 2 * TILE_PX, TILE_PX, TILE_PX);
-  masked_blit(m[OBJ_KEY2], s, 0, 0, 5 * TILE_PX, TILE_PX + 4, TILE_PX, TILE_PX);
-  blit(m[OBJ_WALL3], s, 0, 0, 5 * TILE_PX, 2 * TILE_PX, TILE_PX, TILE_PX);
-  masked_blit(m[OBJ_KEY3], s, 0, 0, 8 * TILE_PX, fy + 4, TILE_PX, TILE_PX);
-  masked_blit(m[OBJ_DOOR1], s, 0, 0, 13 * TILE_PX, fy, TILE_PX, TILE_PX);
-  masked_blit(m[OBJ_DOOR2], s, 0, 0, 14 * TILE_PX, fy, TILE_PX, TILE_PX);
-  masked_blit(m[OBJ_DOOR3], s, 0, 0, 15 * TILE_PX, fy, TILE_PX, TILE_PX);
-  blit(m[OBJ_EXIT], s, 0, 0, 18 * TILE_PX, fy, TILE_PX, TILE_PX);
-  masked_blit(m[OBJ_AMMO], s, 0, 0, 9 * TILE_PX, fy, TILE_PX, TILE_PX);
-  masked_blit(m[OBJ_TURRET], s, 0, 0, 1 * TILE_PX, 0, TILE_PX, TILE_PX);
-  draw_sprite_h_flip(s, m[OBJ_TURRET], 12 * TILE_PX, 1 * TILE_PX - TILE_PX);
-  draw_sprite(s, m[OBJ_BULLET], 3 * TILE_PX, 6);
-  masked_blit(m[OBJ_SPIKE], s, 0, 0, 10 * TILE_PX, fy, 8, TILE_PX);
-  const int half = 8;
-  masked_blit(m[OBJ_SPIKE], s, 0, 0, 10 * TILE_PX + half, fy + half, 8, TILE_PX - half);
-  draw_sprite(s, m[OBJ_PLAYER1], 2 * TILE_PX, floor_y - 15);
-  draw_sprite_h_flip(s, m[OBJ_PLAYER2], 6 * TILE_PX + 4, floor_y - 15);
-  masked_blit(m[OBJ_ENEMY1], s, 0, 0, 7 * TILE_PX, 3 * TILE_PX - TILE_PX, TILE_PX, TILE_PX);
-  draw_sprite_h_flip(s, m[OBJ_ENEMY2], 11 * TILE_PX, fy);
-  masked_blit(m[OBJ_ENEMY3], s, 0, 0, 16 * TILE_PX, fy - TILE_PX, TILE_PX, TILE_PX);
-  line(s, 3 * TILE_PX + 6, floor_y - 9, 3 * TILE_PX + 4, floor_y - 9, COL_SHOT);
-  const int bar = SCENE_ROWS * TILE_PX;
+    for (int r = 0; r < SCENE_ROWS; r++) {
+      char code = SCENE_TILES[r][c];
+      int o = tile_object(code), x = c * TILE_PX, y = r * TILE_PX;
+      if (o < 0) continue;
+      if (is_opaque_tile(o)) {
+        blit(m[o], s, 0, 0, x, y, TILE_PX, TILE_PX);
+      } else if (code == 't') {
+        draw_sprite_h_flip(s, m[o], x, y);
+      } else {
+        bool key = o == OBJ_KEY1 || o == OBJ_KEY2 || o == OBJ_KEY3;
+        masked_blit(m[o], s, 0, 0, x, key ? y + KEY_DROP_PX : y, TILE_PX, TILE_PX);
+      }
+    }
+  for (const scene_spike &k : SCENE_SPIKES)
+    masked_blit(m[OBJ_SPIKE], s, 0, 0, k.x, k.y + k.height, SPIKE_W_PX, TILE_PX - k.height);
+  for (const scene_sprite &p : SCENE_SPRITES) {
+    if (p.mirrored) {
+      draw_sprite_h_flip(s, m[p.object], p.x, p.y);
+    } else {
+      draw_sprite(s, m[p.object], p.x, p.y);
+    }
+  }
+  line(s, SHOT_X, SHOT_Y, SHOT_X - SHOT_TRAIL_PX, SHOT_Y, COL_SHOT);
+
+  const int bar = SCENE_ROWS * TILE_PX, top = bar + 1;
   rectfill(s, 0, bar, s->w - 1, s->h - 1, COL_BLACK);
-  textout_ex(s, font, "health=3", 0, bar + 1, COL_STATUS_TEXT, COL_BLACK);
-  blit(m[OBJ_KEY1], s, 0, 0, 70, bar + 1, TILE_PX, 7);
-  blit(m[OBJ_KEY3], s, 0, 0, 90, bar + 1, TILE_PX, 7);
-  blit(m[OBJ_KEY2], s, 0, 0, 110, bar + 1, TILE_PX, 7);
-  blit(m[OBJ_AMMO_ICON], s, 0, 0, 130, bar + 1, 7, 7);
-  textout_ex(s, font, "=5", 140, bar + 1, COL_STATUS_TEXT, COL_BLACK);
-  blit(m[OBJ_AMMO_ICON], s, 0, 0, 190, bar + 1, 7, 7);
-  line(s, 190, bar + 1, 197, bar + 7, COL_END_SCREEN);
-  // What an end screen and the file selector write, to judge the colours they are read in.
-  rectfill(s, 210, bar, 265, s->h - 1, COL_END_SCREEN);
-  textout_ex(s, font, "Enter", 212, bar + 1, COL_BACKGROUND, COL_END_SCREEN);
-  textout_ex(s, font, "a.maz", 270, bar + 1, 255, COL_BLACK);
-  textout_ex(s, font, "b", 312, bar + 1, 8, COL_BLACK);
+  rectfill(s, END_SCREEN_X, bar, END_SCREEN_X + END_SCREEN_W - 1, s->h - 1, COL_END_SCREEN);
+  for (const status_text &t : STATUS_TEXTS) textout_ex(s, font, t.text, t.x, top, t.colour, t.ground);
+  for (const status_icon &i : STATUS_ICONS)
+    blit(m[i.object], s, 0, 0, i.x, top, i.object == OBJ_AMMO_ICON ? AMMO_ICON_PX : TILE_PX, ICON_ROWS);
+  line(s, MARKED_ICON_X, top, MARKED_ICON_X + AMMO_ICON_PX, top + AMMO_ICON_PX - 1, COL_END_SCREEN);
   return s;
 }
 
@@ -279,27 +362,28 @@ void write_sheet(const std::string &path, BITMAP *const made[OBJ_COUNT], const P
   const int scene_top = grid_rows * SHEET_CELL_H + MARGIN;
   const int swatch_top = scene_top + scene->h * SCENE_SCALE + MARGIN;
   const int w = std::max(SHEET_COLUMNS * SHEET_CELL_W, scene->w * SCENE_SCALE);
-  const int h = swatch_top + (PAL_SIZE_COLOURS / SWATCHES_PER_ROW) * SWATCH;
+  const int h = swatch_top + (PAL_SIZE / SWATCHES_PER_ROW) * SWATCH;
   BITMAP *sheet = create_bitmap_ex(8, w, h);
   clear_to_color(sheet, COL_BLACK);
   for (int i = 0; i < OBJ_COUNT; i++) {
     int x = (i % SHEET_COLUMNS) * SHEET_CELL_W, y = (i / SHEET_COLUMNS) * SHEET_CELL_H;
-    textout_ex(sheet, font, (std::to_string(i) + " " + OBJECTS[i].name).c_str(), x + 2, y + 1, 255, -1);
+    textout_ex(sheet, font, (std::to_string(i) + " " + OBJECTS[i].name).c_str(), x + SHEET_PAD, y + 1,
+               COL_WHITE, -1);
     if (i == OBJ_PALETTE) continue;
     BITMAP *b = made[i];
     int bw = b->w * SHEET_SCALE, bh = b->h * SHEET_SCALE;
     int top = y + SHEET_LABEL_H;
-    rectfill(sheet, x + 2, top, x + 2 + TILE_PX * SHEET_SCALE - 1, top + TILE_PX * SHEET_SCALE - 1,
-             COL_BACKGROUND);
+    rectfill(sheet, x + SHEET_PAD, top, x + SHEET_PAD + TILE_PX * SHEET_SCALE - 1,
+             top + TILE_PX * SHEET_SCALE - 1, COL_BACKGROUND);
     if (is_opaque_tile(i)) {
-      stretch_blit(b, sheet, 0, 0, b->w, b->h, x + 2, top, bw, bh);
+      stretch_blit(b, sheet, 0, 0, b->w, b->h, x + SHEET_PAD, top, bw, bh);
     } else {
-      masked_stretch_blit(b, sheet, 0, 0, b->w, b->h, x + 2, top, bw, bh);
+      masked_stretch_blit(b, sheet, 0, 0, b->w, b->h, x + SHEET_PAD, top, bw, bh);
     }
   }
   stretch_blit(scene, sheet, 0, 0, scene->w, scene->h, 0, scene_top, scene->w * SCENE_SCALE,
                scene->h * SCENE_SCALE);
-  for (int c = 0; c < PAL_SIZE_COLOURS; c++) {
+  for (int c = 0; c < PAL_SIZE; c++) {
     int x = (c % SWATCHES_PER_ROW) * SWATCH, y = swatch_top + (c / SWATCHES_PER_ROW) * SWATCH;
     rectfill(sheet, x, y, x + SWATCH - 2, y + SWATCH - 2, c);
   }
