@@ -24,12 +24,23 @@ TEST(Camera, PlacementOnTheStartCell) {
     begin_play(cam);
     EXPECT_EQ(view_x(cam), c.view_x) << c.col << "," << c.row;
     EXPECT_EQ(view_y(cam), c.view_y) << c.col << "," << c.row;
-    EXPECT_EQ(you.screen_x, c.screen_x) << c.col << "," << c.row;
-    EXPECT_EQ(you.screen_y, c.screen_y) << c.col << "," << c.row;
+    EXPECT_EQ(you.x - view_x(cam), c.screen_x) << c.col << "," << c.row;
+    EXPECT_EQ(you.y - view_y(cam), c.screen_y) << c.col << "," << c.row;
     EXPECT_EQ(you.facing, FACING_RIGHT);
     EXPECT_EQ(you.fire_delay, 0);
     EXPECT_EQ(cam.prev_cam_tile_x, PREV_NONE);
   }
+}
+
+TEST(Camera, PlacementKeepsTheScreenPositionOfItsLastPass) {
+  // The last pass measured the player before its own step: the first frame's camera step starts there.
+  fresh_run();
+  you.x = 95 * TILE;
+  you.y = 2 * TILE;
+  camera_rec cam;
+  begin_play(cam);
+  EXPECT_EQ(you.screen_x, 241);
+  EXPECT_EQ(cam.cam_moving_x, 0);
 }
 
 TEST(Camera, PlacementStopsEarlyAtTheRightLimit) {
@@ -89,22 +100,9 @@ TEST(Camera, VerticalHalfUsesItsOwnZoneAndLimit) {
   EXPECT_EQ(cam.cam_pixel_y, 16);
 }
 
-// A long corridor: floor along row 60, the player on it.
-static void corridor(camera_rec &cam, int start_x) {
-  fresh_run();
-  setup_drawing();
-  for (int c = 0; c < MAP_W; c++) cell(c, 60) = T_WALL1;
-  you.x = start_x;
-  you.y = 60 * TILE - PLAYER_H;
-  you.on_ground = 1;
-  you.health = START_HEALTH;
-  you.blink = BLINK_TIME;
-  begin_play(cam);
-}
-
 TEST(Camera, FollowsOneFrameLate) {
   camera_rec cam;
-  corridor(cam, 800);
+  stand_on_floor(cam, 60, 800);
   ASSERT_EQ(you.screen_x, DEAD_RIGHT);
   key[KEY_RIGHT] = 1;
   for (int i = 0; i < 50; i++) {
@@ -127,7 +125,7 @@ TEST(Camera, FollowsOneFrameLate) {
 
 TEST(Camera, WalkingBackFromTheRightLimitChangesOnlyTheTileForm) {
   camera_rec cam;
-  corridor(cam, 1500);
+  stand_on_floor(cam, 60, 1500);
   ASSERT_EQ(cam.cam_tile_x, CAM_MAX_TILE_X);
   key[KEY_RIGHT] = 1;
   play_frame(cam);
@@ -145,7 +143,7 @@ TEST(Camera, WalkingBackFromTheRightLimitChangesOnlyTheTileForm) {
 
 TEST(Camera, ViewNeverLeavesTheGrid) {
   camera_rec cam;
-  corridor(cam, 16);
+  stand_on_floor(cam, 60, 16);
   key[KEY_LEFT] = 1;
   for (int i = 0; i < 40; i++) play_frame(cam);
   EXPECT_EQ(you.x, 0);
