@@ -18,7 +18,7 @@ static int32_t frame_us[FRAME_LOG_CAPACITY];
 static int frames;
 static int64_t last_ns;
 
-static int64_t now_ns() {
+int64_t monotonic_ns() {
   timespec t;
   clock_gettime(CLOCK_MONOTONIC, &t);
   return (int64_t)t.tv_sec * NS_PER_S + t.tv_nsec;
@@ -31,18 +31,17 @@ static void write_frame_log() {
   std::fclose(f);
 }
 
-void frame_log_level_start() {
+void frame_log_level_start(int64_t start_ns) {
   if (state == LOG_UNREAD) {
     log_path = std::getenv(FRAME_LOG_ENV);
     state = log_path != nullptr && log_path[0] != '\0' ? LOG_ON : LOG_OFF;
     if (state == LOG_ON) std::atexit(write_frame_log);
   }
-  if (state == LOG_ON) last_ns = now_ns();
+  last_ns = start_ns;
 }
 
-void frame_log_frame_end() {
+void frame_log_frame_end(int64_t end_ns) {
   if (state != LOG_ON) return;
-  int64_t now = now_ns();
-  if (frames < FRAME_LOG_CAPACITY) frame_us[frames++] = (int32_t)((now - last_ns) / NS_PER_US);
-  last_ns = now;
+  if (frames < FRAME_LOG_CAPACITY) frame_us[frames++] = (int32_t)((end_ns - last_ns) / NS_PER_US);
+  last_ns = end_ns;
 }

@@ -18,12 +18,6 @@ static constexpr int WAIT_POLL_MS = 1;
 static constexpr int64_t NS_PER_MS = 1000000;
 static constexpr int64_t NS_PER_S = 1000000000;
 
-static int64_t monotonic_ns() {
-  timespec t;
-  clock_gettime(CLOCK_MONOTONIC, &t);
-  return (int64_t)t.tv_sec * NS_PER_S + t.tv_nsec;
-}
-
 // Mended: the frame sleeps out its time instead of keeping a processor busy. The library's timer
 // counts its milliseconds in bursts, so a frame first sleeps until FRAME_MS have passed on the
 // monotonic clock since the last frame ended, then lets game_time have the last word as before.
@@ -146,8 +140,8 @@ void play_frame(camera_rec &cam) {
 void play_game() {
   camera_rec cam;
   begin_play(cam);
-  frame_log_level_start();
   int64_t last_end_ns = monotonic_ns();
+  frame_log_level_start(last_end_ns);
   for (;;) {
     play_frame(cam);
     if (you.health == 0) {
@@ -159,7 +153,7 @@ void play_game() {
       return;
     }
     wait_frame_end(last_end_ns);
-    frame_log_frame_end();
+    frame_log_frame_end(last_end_ns);
     if (held(ACT_QUIT)) std::exit(0);
   }
 }

@@ -65,10 +65,12 @@ void play_game();
 // that file when the program ends. The variable is read at the first level start; without it both
 // calls return at once.
 constexpr const char *FRAME_LOG_ENV = "KEYHOP_FRAME_LOG";
-// A level's frames are counted from here, so the time on an end screen is never taken for a frame.
-void frame_log_level_start();
-// Called when a frame's wait is over: that frame's length is the time since the last call.
-void frame_log_frame_end();
+// Nanoseconds on the monotonic clock, which the frame wait and the frame log share.
+int64_t monotonic_ns();
+// A level's frames are counted from start_ns, so the time on an end screen is never taken for a frame.
+void frame_log_level_start(int64_t start_ns);
+// A frame's wait ended at end_ns: that frame's length is the time since the last call.
+void frame_log_frame_end(int64_t end_ns);
 
 // How an end screen was left.
 enum end_choice { END_WAITING, END_QUIT, END_CONTINUE };
