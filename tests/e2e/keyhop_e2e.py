@@ -318,12 +318,19 @@ class Game:
                 found = (m.group(2), top, int(m.group(5)), int(m.group(6)), w // SCREEN_W)
             return found
 
-        self.window, self.toplevel, self.left, self.top, self.scale = wait_for("the game's window", picture,
-                                                                               WINDOW_WAIT_S)
-        # The pointer goes to the window's bottom-right corner, out of the way of everything probed;
-        # the focus is set explicitly, since without a window manager nobody else gives it.
+        def focused():
+            # The library may show one window and then another; the focus can only go to one that shows,
+            # and without a window manager nobody but this harness gives it.
+            found = picture()
+            if found is None:
+                return None
+            focus = self.server.run(["xdotool", "windowfocus", "--sync", found[1]], check=False)
+            return found if focus.returncode == 0 else None
+
+        self.window, self.toplevel, self.left, self.top, self.scale = wait_for("the game's window with the focus",
+                                                                               focused, WINDOW_WAIT_S)
+        # The pointer goes to the window's bottom-right corner, out of the way of everything probed.
         self.xdo("mousemove", str(self.left + SCREEN_W * self.scale - 1), str(self.top + SCREEN_H * self.scale - 1))
-        self.xdo("windowfocus", "--sync", self.toplevel)
 
     def xdo(self, *args):
         return self.server.run(["xdotool"] + list(args))
