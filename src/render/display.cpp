@@ -2,6 +2,7 @@
 #include <allegro.h>
 
 #include <algorithm>
+#include <climits>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -69,6 +70,28 @@ void show_frame() { show_picture(buff); }
 // The selector draws into gui_picture; gui_shown is what reached the screen last.
 static BITMAP *gui_picture;
 static BITMAP *gui_shown;
+static bool gui_placed;
+
+// The library centres its dialog on the whole screen; it is moved to the middle of the picture instead.
+static void place_dialog(DIALOG *dialog) {
+  int left = INT_MAX, top = INT_MAX, right = INT_MIN, bottom = INT_MIN;
+  for (DIALOG *d = dialog; d->proc != nullptr; d++) {
+    if (d->w <= 0 || d->h <= 0) continue;
+    left = std::min(left, d->x);
+    top = std::min(top, d->y);
+    right = std::max(right, d->x + d->w);
+    bottom = std::max(bottom, d->y + d->h);
+  }
+  if (right <= left) return;
+  int dx = (SCREEN_W_PX - (right - left)) / 2 - left;
+  int dy = (SCREEN_H_PX - (bottom - top)) / 2 - top;
+  for (DIALOG *d = dialog; d->proc != nullptr; d++) {
+    d->x += dx;
+    d->y += dy;
+  }
+  clear_to_color(gui_picture, COL_BLACK);
+  broadcast_dialog_message(MSG_DRAW, 0);
+}
 
 static bool gui_changed() {
   for (int y = 0; y < SCREEN_H_PX; y++)
@@ -78,11 +101,13 @@ static bool gui_changed() {
 
 // The dialog asks for the mouse on every pass of its loop, which makes this the place to show what it drew.
 static int gui_mouse_x_scaled() {
+  if (!gui_placed && active_dialog != nullptr) {
+    place_dialog(active_dialog);
+    gui_placed = true;
+  }
   if (gui_changed()) {
     blit(gui_picture, gui_shown, 0, 0, 0, 0, SCREEN_W_PX, SCREEN_H_PX);
-    scare_mouse();
     show_picture(gui_picture);
-    unscare_mouse();
   }
   return picture_x_at(mouse_x);
 }
@@ -91,11 +116,16 @@ static int gui_mouse_y_scaled() { return picture_y_at(mouse_y); }
 
 int select_file(const char *message, char *path, const char *ext, int size, int w, int h) {
   if (picture.scale == 1 && picture.x == 0 && picture.y == 0) return file_select_ex(message, path, ext, size, w, h);
+  // The desktop's own pointer, drawn where the player's pointer really is, which the hooks map to the picture.
+  enable_hardware_cursor();
+  select_mouse_cursor(MOUSE_CURSOR_ARROW);
+  show_mouse(screen);
   gui_picture = create_bitmap(SCREEN_W_PX, SCREEN_H_PX);
   gui_shown = create_bitmap(SCREEN_W_PX, SCREEN_H_PX);
   clear_to_color(gui_picture, COL_BLACK);
   // Different from gui_picture, so the first look at the mouse shows it.
   clear_to_color(gui_shown, COL_BACKGROUND);
+  gui_placed = false;
   int (*old_x)() = gui_mouse_x;
   int (*old_y)() = gui_mouse_y;
   gui_mouse_x = gui_mouse_x_scaled;
