@@ -12,7 +12,6 @@ looks at what the screen shows, with a bound, so a slow machine only makes a run
 """
 
 import argparse
-import array
 import os
 import re
 import select
@@ -142,29 +141,24 @@ class Shot:
             f.write(self.raw)
 
 
-def parse_xwd(data, left, top, scale):
-    """The window's picture out of an xwd dump of the root window, one pixel per game pixel."""
-    fields = struct.unpack(">25I", data[:100])
-    header_size, ncolors = fields[0], fields[19]
-    bits_per_pixel, bytes_per_line, byte_order = fields[11], fields[12], fields[7]
-    masks = fields[14:17]
-    if bits_per_pixel != 32:
-        raise Failure("the virtual screen is not 32 bits per pixel")
-    shifts = [(m & -m).bit_length() - 1 for m in masks]
-    start = header_size + ncolors * 12
+def picture(xwd, left, top, scale):
+    """The window's picture out of an xwd dump of the root window, one pixel per game pixel. ImageMagick
+    reads the dump, since the server lays its pixels out in more than one way."""
+    w, h = SCREEN_W * scale, SCREEN_H * scale
+    rgb = subprocess.run(["convert", "xwd:-", "-crop", "%dx%d+%d+%d" % (w, h, left, top), "+repage",
+                          "-depth", "8", "rgb:-"], input=xwd, capture_output=True, timeout=EXIT_WAIT_S,
+                         check=True).stdout
+    if len(rgb) != w * h * 3:
+        raise Failure("the screenshot holds no picture of %dx%d" % (w, h))
     rows = []
     for y in range(SCREEN_H):
-        line_at = start + (top + y * scale + scale // 2) * bytes_per_line
-        words = array.array("I", data[line_at:line_at + bytes_per_line])
-        if (byte_order == 0) != (sys.byteorder == "little"):
-            words.byteswap()
+        line = (y * scale + scale // 2) * w
         row = []
         for x in range(SCREEN_W):
-            w = words[left + x * scale + scale // 2]
-            row.append(((w & masks[0]) >> shifts[0]) << 16 | ((w & masks[1]) >> shifts[1]) << 8
-                       | ((w & masks[2]) >> shifts[2]))
+            at = (line + x * scale + scale // 2) * 3
+            row.append(rgb[at] << 16 | rgb[at + 1] << 8 | rgb[at + 2])
         rows.append(row)
-    return Shot(rows, data)
+    return Shot(rows, xwd)
 
 
 # --- levels --------------------------------------------------------------------------------------
@@ -338,7 +332,7 @@ class Game:
     def shot(self):
         data = subprocess.run(["xwd", "-root", "-silent"], env=self.server.env, capture_output=True,
                               timeout=EXIT_WAIT_S, check=True).stdout
-        return parse_xwd(data, self.left, self.top, self.scale)
+        return picture(data, self.left, self.top, self.scale)
 
     def wait_screen(self, what, test, bound=SCREEN_WAIT_S):
         last = []
