@@ -282,7 +282,11 @@ class Game:
         self.proc = subprocess.Popen(list(wrapper) + [os.path.join(self.folder, "keyhop")], env=env,
                                      stdin=subprocess.DEVNULL, stdout=self.stdout,
                                      stderr=open(os.path.join(workdir, "stderr"), "wb"), cwd=workdir)
-        self.find_window()
+        try:
+            self.find_window()
+        except BaseException:
+            self.stop()
+            raise
 
     def find_window(self):
         def picture():
