@@ -24,12 +24,23 @@ TEST(Camera, PlacementOnTheStartCell) {
     begin_play(cam);
     EXPECT_EQ(view_x(cam), c.view_x) << c.col << "," << c.row;
     EXPECT_EQ(view_y(cam), c.view_y) << c.col << "," << c.row;
-    EXPECT_EQ(you.screen_x, c.screen_x) << c.col << "," << c.row;
-    EXPECT_EQ(you.screen_y, c.screen_y) << c.col << "," << c.row;
+    EXPECT_EQ(you.x - view_x(cam), c.screen_x) << c.col << "," << c.row;
+    EXPECT_EQ(you.y - view_y(cam), c.screen_y) << c.col << "," << c.row;
     EXPECT_EQ(you.facing, FACING_RIGHT);
     EXPECT_EQ(you.fire_delay, 0);
     EXPECT_EQ(cam.prev_cam_tile_x, PREV_NONE);
   }
+}
+
+TEST(Camera, PlacementKeepsTheScreenPositionOfItsLastPass) {
+  // The last pass measured the player before its own step: the first frame's camera step starts there.
+  fresh_run();
+  you.x = 95 * TILE;
+  you.y = 2 * TILE;
+  camera_rec cam;
+  begin_play(cam);
+  EXPECT_EQ(you.screen_x, 241);
+  EXPECT_EQ(cam.cam_moving_x, 0);
 }
 
 TEST(Camera, PlacementStopsEarlyAtTheRightLimit) {

@@ -70,6 +70,18 @@ constexpr int FIRE_DELAY = 200;   // frames between turret launches
 constexpr int SHOT_DELAY = 50;    // frames between the player's shots
 constexpr int SHOT_SPEED = 2;
 
+// The one value of alive (enemies) and active (enemy bullets) that means in play.
+constexpr int32_t IN_PLAY = 1;
+// dir of enemies, bullets and the shot.
+constexpr int32_t DIR_FORWARD = 1;  // towards increasing coordinate: right, or down for a vertical patrol
+constexpr int32_t DIR_BACK = 0;
+// dir of a spike.
+constexpr int32_t SPIKE_RISING = 1;
+constexpr int32_t SPIKE_SINKING = 0;
+
+// a + b wrapped to 32 bits, so that values taken from a level file as they stand never overflow.
+inline int32_t wrap_add(int32_t a, int32_t b) { return (int32_t)((uint32_t)a + (uint32_t)b); }
+
 void move_enemies();
 void clear_enemy(int index);
 void move_spikes();

@@ -15,6 +15,7 @@ FILE *levels;
 volatile int32_t game_time;
 
 static constexpr int TIMER_MS = 1;
+static constexpr int SELECTOR_SIZE = -1;  // the file selector's classic size
 
 void game_timer() { game_time = game_time + 1; }
 END_OF_FUNCTION(game_timer)
@@ -103,7 +104,7 @@ void init_all() {
   set_gfx_mode(GFX_AUTODETECT, SCREEN_W_PX, SCREEN_H_PX, 0, 0);
   show_mouse(screen);
   set_palette((RGB *)data[OBJ_PALETTE].dat);
-  if (!file_select_ex("Enter a file (.maz or .cpn)", filename, "MAZ;CPN", FILENAME_SIZE, 0, 0)) std::exit(0);
+  if (!file_select_ex("Enter a file (.maz or .cpn)", filename, "MAZ;CPN", FILENAME_SIZE, SELECTOR_SIZE, SELECTOR_SIZE)) std::exit(0);
   single_or_multi = mode_of(filename);
   if (single_or_multi == MODE_CAMPAIGN) open_campaign();
   if (single_or_multi == MODE_UNKNOWN) std::exit(1);
