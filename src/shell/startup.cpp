@@ -88,7 +88,7 @@ void init_all() {
   install_keyboard();
   install_timer();
   install_mouse();
-  data = load_datafile(DATAFILE_NAME);
+  data = load_game_datafile(DATAFILE_NAME);
   if (data == nullptr) {
     std::printf("Cannot find datafile \"%s\"", DATAFILE_NAME);
     std::fflush(stdout);
