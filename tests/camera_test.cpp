@@ -100,22 +100,9 @@ TEST(Camera, VerticalHalfUsesItsOwnZoneAndLimit) {
   EXPECT_EQ(cam.cam_pixel_y, 16);
 }
 
-// A long corridor: floor along row 60, the player on it.
-static void corridor(camera_rec &cam, int start_x) {
-  fresh_run();
-  setup_drawing();
-  for (int c = 0; c < MAP_W; c++) cell(c, 60) = T_WALL1;
-  you.x = start_x;
-  you.y = 60 * TILE - PLAYER_H;
-  you.on_ground = 1;
-  you.health = START_HEALTH;
-  you.blink = BLINK_TIME;
-  begin_play(cam);
-}
-
 TEST(Camera, FollowsOneFrameLate) {
   camera_rec cam;
-  corridor(cam, 800);
+  stand_on_floor(cam, 60, 800);
   ASSERT_EQ(you.screen_x, DEAD_RIGHT);
   key[KEY_RIGHT] = 1;
   for (int i = 0; i < 50; i++) {
@@ -138,7 +125,7 @@ TEST(Camera, FollowsOneFrameLate) {
 
 TEST(Camera, WalkingBackFromTheRightLimitChangesOnlyTheTileForm) {
   camera_rec cam;
-  corridor(cam, 1500);
+  stand_on_floor(cam, 60, 1500);
   ASSERT_EQ(cam.cam_tile_x, CAM_MAX_TILE_X);
   key[KEY_RIGHT] = 1;
   play_frame(cam);
@@ -156,7 +143,7 @@ TEST(Camera, WalkingBackFromTheRightLimitChangesOnlyTheTileForm) {
 
 TEST(Camera, ViewNeverLeavesTheGrid) {
   camera_rec cam;
-  corridor(cam, 16);
+  stand_on_floor(cam, 60, 16);
   key[KEY_LEFT] = 1;
   for (int i = 0; i < 40; i++) play_frame(cam);
   EXPECT_EQ(you.x, 0);

@@ -14,15 +14,6 @@ class Damage : public testing::Test {
   }
 };
 
-enemy_rec standing_at(int32_t x, int32_t y) {
-  enemy_rec e{};
-  e.x = x;
-  e.y = y;
-  e.alive = IN_PLAY;
-  e.kind = 1;
-  return e;
-}
-
 // One frame as the game loop runs it for damage: the countdown first, then the tests.
 void frame() {
   if (you.hurt_time > 0) you.hurt_time--;
@@ -30,8 +21,8 @@ void frame() {
 }
 
 TEST_F(Damage, TwoEnemiesAndASpikeTakeOnePoint) {
-  enemy[4] = standing_at(you.x + 3, you.y);
-  enemy[200] = standing_at(you.x - 3, you.y + 2);
+  enemy[4] = standing_enemy(you.x + 3, you.y);
+  enemy[200] = standing_enemy(you.x - 3, you.y + 2);
   spike[10] = spike_rec{you.x + 2, you.y, 0, SPIKE_SINKING};
   check_enemy_hit();
   EXPECT_EQ(you.health, START_HEALTH - 1);
@@ -51,7 +42,7 @@ TEST_F(Damage, EnemyContactBox) {
     SCOPED_TRACE(testing::Message() << "dx " << c.dx << " dy " << c.dy);
     SetUp();
     // dx, dy: the enemy's position less the player's.
-    enemy[0] = standing_at(you.x + c.dx, you.y + c.dy);
+    enemy[0] = standing_enemy(you.x + c.dx, you.y + c.dy);
     check_enemy_hit();
     EXPECT_EQ(you.health, c.hurts ? START_HEALTH - 1 : START_HEALTH);
     EXPECT_EQ(you.hurt_time, c.hurts ? HURT_TIME : 0);
@@ -59,7 +50,7 @@ TEST_F(Damage, EnemyContactBox) {
 }
 
 TEST_F(Damage, KeptTouchingHurtsEveryTwoHundredFrames) {
-  enemy[0] = standing_at(you.x, you.y);
+  enemy[0] = standing_enemy(you.x, you.y);
   spike[0] = spike_rec{you.x, you.y, 3, SPIKE_SINKING};
   std::vector<int> hit_frames;
   for (int f = 0; f <= 600; f++) {
@@ -77,7 +68,7 @@ TEST_F(Damage, KeptTouchingHurtsEveryTwoHundredFrames) {
 
 TEST_F(Damage, ShotKillsWhileInvulnerable) {
   you.hurt_time = 50;
-  enemy[0] = standing_at(you.x, you.y);
+  enemy[0] = standing_enemy(you.x, you.y);
   you_bullet = shot_rec{you.x + 2, you.y + 6, 1, DIR_FORWARD};
   check_enemy_hit();
   EXPECT_EQ(enemy[0].alive, 0);
@@ -87,7 +78,7 @@ TEST_F(Damage, ShotKillsWhileInvulnerable) {
 }
 
 TEST_F(Damage, EnemyShotInTheFrameStillHurts) {
-  enemy[0] = standing_at(you.x + 5, you.y);
+  enemy[0] = standing_enemy(you.x + 5, you.y);
   you_bullet = shot_rec{you.x + 7, you.y + 6, 1, DIR_FORWARD};
   check_enemy_hit();
   EXPECT_EQ(enemy[0].alive, 0);

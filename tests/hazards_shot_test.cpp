@@ -16,15 +16,6 @@ class Shot : public testing::Test {
   }
 };
 
-enemy_rec standing_at(int32_t x, int32_t y) {
-  enemy_rec e{};
-  e.x = x;
-  e.y = y;
-  e.alive = IN_PLAY;
-  e.kind = 2;
-  return e;
-}
-
 TEST_F(Shot, LaunchAndFirstStep) {
   you_shoot();
   EXPECT_EQ(you_bullet.active, 1);
@@ -106,7 +97,7 @@ TEST_F(Shot, HitBox) {
     SCOPED_TRACE(testing::Message() << "dx " << c.dx << " dy " << c.dy);
     SetUp();
     // The shot's point less the enemy's position is (dx, dy); the player is far away.
-    enemy[20] = standing_at(1000, 1000);
+    enemy[20] = standing_enemy(1000, 1000);
     you_bullet = shot_rec{1000 + c.dx, 1000 + c.dy, 1, DIR_FORWARD};
     check_enemy_hit();
     EXPECT_EQ(enemy[20].alive, c.hit ? 0 : IN_PLAY);
@@ -115,8 +106,8 @@ TEST_F(Shot, HitBox) {
 }
 
 TEST_F(Shot, OnlyTheLowerNumberedOfTwoIsRemoved) {
-  enemy[8] = standing_at(1000, 1000);
-  enemy[3] = standing_at(1004, 995);
+  enemy[8] = standing_enemy(1000, 1000);
+  enemy[3] = standing_enemy(1004, 995);
   you_bullet = shot_rec{1006, 1005, 1, DIR_FORWARD};
   check_enemy_hit();
   EXPECT_EQ(enemy[3].alive, 0);

@@ -93,3 +93,24 @@ int play_frames(camera_rec &cam, int max_frames) {
   }
   return frames;
 }
+
+enemy_rec standing_enemy(int32_t x, int32_t y, int32_t kind) {
+  enemy_rec e{};
+  e.x = x;
+  e.y = y;
+  e.alive = IN_PLAY;
+  e.kind = kind;
+  return e;
+}
+
+void stand_on_floor(camera_rec &cam, int row, int x) {
+  fresh_run();
+  setup_drawing();
+  for (int c = 0; c < MAP_W; c++) cell(c, row) = T_WALL1;
+  you.x = x;
+  you.y = row * TILE - PLAYER_H;
+  you.on_ground = 1;
+  you.health = START_HEALTH;
+  you.blink = BLINK_TIME;
+  begin_play(cam);
+}

@@ -9,6 +9,7 @@
 
 #include "hazards/hazards.h"
 #include "render/render.h"
+#include "shell/shell.h"
 #include "player/player.h"
 #include "world/world.h"
 
@@ -30,6 +31,12 @@ void write_level(const std::string &path);
 // A temporary folder of this test, removed with the fixture.
 std::string temp_dir();
 
+// An enemy in play that stands still at (x, y).
+enemy_rec standing_enemy(int32_t x, int32_t y, int32_t kind = 1);
+
+// A floor of walls along the whole of a row, the player standing on it at x, and play begun.
+void stand_on_floor(camera_rec &cam, int row, int x);
+
 inline int32_t &cell(int col, int row) { return map[row * MAP_W + col]; }
 
 // A small datafile made in memory for drawing tests: object i is a bitmap of the game's size for that
@@ -42,5 +49,4 @@ DATAFILE *test_data();
 void setup_drawing();
 
 // Runs play_frame until the level ends or max_frames have passed; returns the frames played.
-struct camera_rec;
 int play_frames(camera_rec &cam, int max_frames);

@@ -2,22 +2,9 @@
 #include "shell/shell.h"
 #include "support.h"
 
-// A floor along row 50 and the player standing on it at x.
-static void on_floor(camera_rec &cam, int x) {
-  fresh_run();
-  setup_drawing();
-  for (int c = 0; c < MAP_W; c++) cell(c, 50) = T_WALL1;
-  you.x = x;
-  you.y = 50 * TILE - PLAYER_H;
-  you.on_ground = 1;
-  you.health = START_HEALTH;
-  you.blink = BLINK_TIME;
-  begin_play(cam);
-}
-
 TEST(Walking, OnePixelPerFrameAndFacing) {
   camera_rec cam;
-  on_floor(cam, 500);
+  stand_on_floor(cam, 50, 500);
   key[KEY_LEFT] = 1;
   for (int i = 0; i < 10; i++) play_frame(cam);
   EXPECT_EQ(you.x, 490);
@@ -42,7 +29,7 @@ TEST(Walking, GridEdges) {
   };
   for (auto &c : cases) {
     camera_rec cam;
-    on_floor(cam, c.x);
+    stand_on_floor(cam, 50, c.x);
     you.facing = c.left && !c.right ? FACING_RIGHT : FACING_LEFT;
     key[KEY_LEFT] = (char)c.left;
     key[KEY_RIGHT] = (char)c.right;
@@ -54,7 +41,7 @@ TEST(Walking, GridEdges) {
 
 TEST(Walking, AnimationFollowsTheKeys) {
   camera_rec cam;
-  on_floor(cam, 0);
+  stand_on_floor(cam, 50, 0);
   // Pushing against the edge still plays the animation: the first switch on frame 7, then every 7th.
   key[KEY_LEFT] = 1;
   int frames_at_switch[3], switches = 0, last = you.anim_frame;

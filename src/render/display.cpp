@@ -1,6 +1,142 @@
-// Getting the finished picture onto the screen.
+// Getting the finished picture onto the screen: opening the display, scaling, and the scaled file selector.
 #include <allegro.h>
+
+#include <algorithm>
+#include <climits>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
 
 #include "render/render.h"
 
-void show_frame() { blit(buff, screen, 0, 0, 0, 0, SCREEN_W_PX, SCREEN_H_PX); }
+picture_rec picture = {SCREEN_W_PX, SCREEN_H_PX, 1, 0, 0};
+
+int fit_scale(int w, int h) { return std::max(1, std::min(w / SCREEN_W_PX, h / SCREEN_H_PX)); }
+
+picture_rec plan_display(display_mode mode, int scale, int desktop_w, int desktop_h) {
+  picture_rec plan = {SCREEN_W_PX, SCREEN_H_PX, 1, 0, 0};
+  switch (mode) {
+    case DISPLAY_ORIGINAL:
+      break;
+    case DISPLAY_WINDOW:
+      plan.scale = scale != SCALE_AUTO ? scale : fit_scale(desktop_w - WINDOW_ROOM_W, desktop_h - WINDOW_ROOM_H);
+      plan.screen_w = SCREEN_W_PX * plan.scale;
+      plan.screen_h = SCREEN_H_PX * plan.scale;
+      break;
+    case DISPLAY_FULLSCREEN:
+      // A scale asked for is a ceiling: the picture never grows past the desktop.
+      plan.screen_w = std::max(desktop_w, SCREEN_W_PX);
+      plan.screen_h = std::max(desktop_h, SCREEN_H_PX);
+      plan.scale = fit_scale(plan.screen_w, plan.screen_h);
+      if (scale != SCALE_AUTO) plan.scale = std::min(plan.scale, scale);
+      plan.x = (plan.screen_w - SCREEN_W_PX * plan.scale) / 2;
+      plan.y = (plan.screen_h - SCREEN_H_PX * plan.scale) / 2;
+      break;
+  }
+  return plan;
+}
+
+void open_display(display_mode mode, int scale) {
+  if (mode == DISPLAY_ORIGINAL) {
+    set_gfx_mode(GFX_AUTODETECT, SCREEN_W_PX, SCREEN_H_PX, 0, 0);
+    return;
+  }
+  int desktop_w = 0, desktop_h = 0;
+  // Unknown desktops leave 0 x 0, which plans the smallest picture.
+  if (get_desktop_resolution(&desktop_w, &desktop_h) != 0) desktop_w = desktop_h = 0;
+  picture_rec plan = plan_display(mode, scale, desktop_w, desktop_h);
+  // A window the desktop's size is fullscreen without a change of the monitor's mode or a grabbed keyboard.
+  if (set_gfx_mode(GFX_AUTODETECT_WINDOWED, plan.screen_w, plan.screen_h, 0, 0) != 0) {
+    std::printf("Cannot open a %d x %d window: %s\n", plan.screen_w, plan.screen_h, allegro_error);
+    std::fflush(stdout);
+    std::exit(1);
+  }
+  picture = plan;
+}
+
+int picture_x_at(int screen_x) { return std::clamp((screen_x - picture.x) / picture.scale, 0, SCREEN_W_PX - 1); }
+int picture_y_at(int screen_y) { return std::clamp((screen_y - picture.y) / picture.scale, 0, SCREEN_H_PX - 1); }
+
+static void show_picture(BITMAP *bmp) {
+  if (picture.scale == 1)
+    blit(bmp, screen, 0, 0, picture.x, picture.y, SCREEN_W_PX, SCREEN_H_PX);
+  else
+    stretch_blit(bmp, screen, 0, 0, SCREEN_W_PX, SCREEN_H_PX, picture.x, picture.y, SCREEN_W_PX * picture.scale,
+                 SCREEN_H_PX * picture.scale);
+}
+
+void show_frame() { show_picture(buff); }
+
+// The selector draws into gui_picture; gui_shown is what reached the screen last.
+static BITMAP *gui_picture;
+static BITMAP *gui_shown;
+static bool gui_placed;
+
+// The library centres its dialog on the whole screen; it is moved to the middle of the picture instead.
+static void place_dialog(DIALOG *dialog) {
+  int left = INT_MAX, top = INT_MAX, right = INT_MIN, bottom = INT_MIN;
+  for (DIALOG *d = dialog; d->proc != nullptr; d++) {
+    if (d->w <= 0 || d->h <= 0) continue;
+    left = std::min(left, d->x);
+    top = std::min(top, d->y);
+    right = std::max(right, d->x + d->w);
+    bottom = std::max(bottom, d->y + d->h);
+  }
+  if (right <= left) return;
+  int dx = (SCREEN_W_PX - (right - left)) / 2 - left;
+  int dy = (SCREEN_H_PX - (bottom - top)) / 2 - top;
+  for (DIALOG *d = dialog; d->proc != nullptr; d++) {
+    d->x += dx;
+    d->y += dy;
+  }
+  clear_to_color(gui_picture, COL_BLACK);
+  broadcast_dialog_message(MSG_DRAW, 0);
+}
+
+static bool gui_changed() {
+  for (int y = 0; y < SCREEN_H_PX; y++)
+    if (std::memcmp(gui_picture->line[y], gui_shown->line[y], SCREEN_W_PX) != 0) return true;
+  return false;
+}
+
+// The dialog asks for the mouse on every pass of its loop, which makes this the place to show what it drew.
+static int gui_mouse_x_scaled() {
+  if (!gui_placed && active_dialog != nullptr) {
+    place_dialog(active_dialog);
+    gui_placed = true;
+  }
+  if (gui_changed()) {
+    blit(gui_picture, gui_shown, 0, 0, 0, 0, SCREEN_W_PX, SCREEN_H_PX);
+    show_picture(gui_picture);
+  }
+  return picture_x_at(mouse_x);
+}
+
+static int gui_mouse_y_scaled() { return picture_y_at(mouse_y); }
+
+int select_file(const char *message, char *path, const char *ext, int size, int w, int h) {
+  if (picture.scale == 1 && picture.x == 0 && picture.y == 0) return file_select_ex(message, path, ext, size, w, h);
+  // The desktop's own pointer, drawn where the player's pointer really is, which the hooks map to the picture.
+  enable_hardware_cursor();
+  select_mouse_cursor(MOUSE_CURSOR_ARROW);
+  show_mouse(screen);
+  gui_picture = create_bitmap(SCREEN_W_PX, SCREEN_H_PX);
+  gui_shown = create_bitmap(SCREEN_W_PX, SCREEN_H_PX);
+  clear_to_color(gui_picture, COL_BLACK);
+  // Different from gui_picture, so the first look at the mouse shows it.
+  clear_to_color(gui_shown, COL_BACKGROUND);
+  gui_placed = false;
+  int (*old_x)() = gui_mouse_x;
+  int (*old_y)() = gui_mouse_y;
+  gui_mouse_x = gui_mouse_x_scaled;
+  gui_mouse_y = gui_mouse_y_scaled;
+  gui_set_screen(gui_picture);
+  int chosen = file_select_ex(message, path, ext, size, w, h);
+  gui_set_screen(nullptr);
+  gui_mouse_x = old_x;
+  gui_mouse_y = old_y;
+  destroy_bitmap(gui_shown);
+  destroy_bitmap(gui_picture);
+  gui_picture = gui_shown = nullptr;
+  return chosen;
+}

@@ -69,5 +69,41 @@ void draw_bullets(int view_x, int view_y);
 void draw_shot(int view_x, int view_y);
 void draw_status_bar();
 
-// Puts the finished frame on the screen.
+// How the picture reaches the player: the library's own choice at 320 x 200, a window, or the whole
+// desktop without changing the monitor's mode.
+enum display_mode { DISPLAY_ORIGINAL, DISPLAY_WINDOW, DISPLAY_FULLSCREEN };
+constexpr int SCALE_AUTO = 0;  // the largest integer scale that fits
+constexpr int SCALE_MAX = 16;
+// Room a window frame and a desktop's panels take around a window.
+constexpr int WINDOW_ROOM_W = 40;
+constexpr int WINDOW_ROOM_H = 100;
+
+// The screen's size and where the 320 x 200 picture lies on it, enlarged by a whole number.
+struct picture_rec {
+  int screen_w;
+  int screen_h;
+  int scale;
+  int x;
+  int y;
+};
+// Until a display is opened the picture is the screen, unscaled.
+extern picture_rec picture;
+
+// The largest whole scale at which the picture fits w x h; never below 1.
+int fit_scale(int w, int h);
+// The screen to open and the picture's place on it for a display mode and scale on a desktop of that size.
+picture_rec plan_display(display_mode mode, int scale, int desktop_w, int desktop_h);
+// Opens the graphics mode and sets picture; a window or fullscreen that cannot be had ends the program
+// with a one-line message and status 1.
+void open_display(display_mode mode, int scale);
+
+// The picture position under a screen position, kept inside the picture.
+int picture_x_at(int screen_x);
+int picture_y_at(int screen_y);
+
+// Puts the finished frame on the screen, scaled in one step.
 void show_frame();
+
+// The library's file selector, drawn at 320 x 200 and shown at the picture's scale, its mouse following
+// the scaling. Takes and returns what the library's selector does.
+int select_file(const char *message, char *path, const char *ext, int size, int w, int h);

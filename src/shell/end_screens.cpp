@@ -39,11 +39,13 @@ end_choice end_screen_key() {
   return END_WAITING;
 }
 
+// Drawn in the frame bitmap, so that it reaches the screen at the picture's scale like every frame.
 void draw_end_screen(const char *message) {
-  clear_to_color(screen, COL_END_SCREEN);
-  textout_centre_ex(screen, font, message, SCREEN_W_PX / 2, MESSAGE_Y, COL_BACKGROUND, COL_BLACK);
-  textout_centre_ex(screen, font, "ESC=Quit     ENTER=Continue", SCREEN_W_PX / 2, HINT_Y, COL_BACKGROUND,
+  clear_to_color(buff, COL_END_SCREEN);
+  textout_centre_ex(buff, font, message, SCREEN_W_PX / 2, MESSAGE_Y, COL_BACKGROUND, COL_BLACK);
+  textout_centre_ex(buff, font, "ESC=Quit     ENTER=Continue", SCREEN_W_PX / 2, HINT_Y, COL_BACKGROUND,
                     COL_BLACK);
+  show_frame();
 }
 
 // Mended: the screens sleep between looks at the keys instead of keeping a processor busy.

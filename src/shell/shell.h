@@ -3,6 +3,10 @@
 
 #include <cstdint>
 #include <cstdio>
+#include <string>
+
+#include "player/player.h"
+#include "render/render.h"
 
 // 0 single level, 1 campaign; -1 until the chosen name has been looked at.
 constexpr int MODE_UNKNOWN = -1;
@@ -41,6 +45,27 @@ struct camera_rec {
   int32_t prev_cam_tile_y;
   int32_t anim_count;
 };
+
+// The player's settings: how the picture is shown and the key behind each action.
+struct settings_rec {
+  display_mode display;
+  int scale;  // SCALE_AUTO or 1 .. SCALE_MAX
+  int keys[ACTION_COUNT];  // library key codes
+};
+extern settings_rec settings;
+
+// The settings with nothing read: a window at the largest scale that fits, the original keys.
+settings_rec default_settings();
+// Where the settings file lives: $XDG_CONFIG_HOME/keyhop/keyhop.cfg, else ~/.config/keyhop/keyhop.cfg;
+// empty when neither folder is known.
+std::string settings_path();
+// Reads the settings file at path (a missing file gives the defaults), each setting overridden by its
+// KEYHOP_ environment variable; a bad value prints a one-line message and keeps that setting's default.
+settings_rec read_settings(const std::string &path);
+// The library key code of a key name such as "left", "space", "a" or "lctrl"; 0 when unknown.
+int key_code_of(const char *name);
+// Reads the player's settings into settings and puts its keys behind the actions.
+void load_settings();
 
 void init_all();
 // Opens the campaign named by filename and puts its first level name into filename; a campaign that

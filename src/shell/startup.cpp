@@ -101,10 +101,12 @@ void init_all() {
     std::fflush(stdout);
     std::exit(1);
   }
-  set_gfx_mode(GFX_AUTODETECT, SCREEN_W_PX, SCREEN_H_PX, 0, 0);
+  load_settings();
+  open_display(settings.display, settings.scale);
   show_mouse(screen);
   set_palette((RGB *)data[OBJ_PALETTE].dat);
-  if (!file_select_ex("Enter a file (.maz or .cpn)", filename, "MAZ;CPN", FILENAME_SIZE, SELECTOR_SIZE, SELECTOR_SIZE)) std::exit(0);
+  if (!select_file("Enter a file (.maz or .cpn)", filename, "MAZ;CPN", FILENAME_SIZE, SELECTOR_SIZE, SELECTOR_SIZE))
+    std::exit(0);
   single_or_multi = mode_of(filename);
   if (single_or_multi == MODE_CAMPAIGN) open_campaign();
   if (single_or_multi == MODE_UNKNOWN) std::exit(1);

@@ -1,0 +1,30 @@
+# cmake --install: the game's folder under the prefix, a launcher on the PATH, a desktop entry and an icon.
+set(KEYHOP_INSTALL_GAME_DIR lib/keyhop CACHE STRING
+    "Folder under the prefix that holds the program, its datafile and its levels")
+set(KEYHOP_INSTALL_BIN_DIR bin CACHE STRING "Folder under the prefix for the launcher")
+set(KEYHOP_ICON_SIZES 64 128)
+
+# The launcher finds the game's folder from where it lies itself, so the installed tree can move.
+file(RELATIVE_PATH KEYHOP_GAME_FROM_BIN /${KEYHOP_INSTALL_BIN_DIR} /${KEYHOP_INSTALL_GAME_DIR})
+configure_file(${CMAKE_SOURCE_DIR}/packaging/keyhop.in ${CMAKE_BINARY_DIR}/packaging/keyhop @ONLY)
+
+set(icon_outputs)
+foreach(size ${KEYHOP_ICON_SIZES})
+  set(icon ${CMAKE_BINARY_DIR}/packaging/icon-${size}.png)
+  add_custom_command(OUTPUT ${icon}
+                     COMMAND keyhop-icon ${GAME_DIR}/tolvi2.dat ${size} ${icon}
+                     DEPENDS keyhop-icon ${GAME_DIR}/tolvi2.dat
+                     COMMENT "Drawing the ${size} x ${size} icon from the player's picture"
+                     VERBATIM)
+  list(APPEND icon_outputs ${icon})
+  install(FILES ${icon} DESTINATION share/icons/hicolor/${size}x${size}/apps RENAME keyhop.png)
+endforeach()
+add_custom_target(icons ALL DEPENDS ${icon_outputs})
+add_dependencies(icons datafile)
+
+install(TARGETS keyhop RUNTIME DESTINATION ${KEYHOP_INSTALL_GAME_DIR})
+install(FILES ${GAME_DIR}/tolvi2.dat DESTINATION ${KEYHOP_INSTALL_GAME_DIR})
+install(DIRECTORY ${GAME_DIR}/ DESTINATION ${KEYHOP_INSTALL_GAME_DIR}
+        FILES_MATCHING PATTERN "*.maz" PATTERN "*.cpn")
+install(PROGRAMS ${CMAKE_BINARY_DIR}/packaging/keyhop DESTINATION ${KEYHOP_INSTALL_BIN_DIR})
+install(FILES ${CMAKE_SOURCE_DIR}/packaging/keyhop.desktop DESTINATION share/applications)

@@ -1,0 +1,125 @@
+// The picture on a desktop: the scale and place chosen, the exact enlargement, the mouse through the scaling.
+#include <string>
+
+#include "shell/shell.h"
+#include "support.h"
+
+// Each test gets a memory screen of the planned size; the picture goes back to the unscaled screen after.
+class Display : public testing::Test {
+ protected:
+  void TearDown() override {
+    picture = plan_display(DISPLAY_ORIGINAL, SCALE_AUTO, 0, 0);
+    setup_drawing();
+    if (big_screen_ != nullptr) destroy_bitmap(big_screen_);
+  }
+  // As the library opens it: the planned size, cleared to colour 0.
+  void open(const picture_rec &plan) {
+    setup_drawing();
+    if (big_screen_ != nullptr) destroy_bitmap(big_screen_);
+    big_screen_ = create_bitmap(plan.screen_w, plan.screen_h);
+    clear_to_color(big_screen_, COL_BLACK);
+    screen = big_screen_;
+    picture = plan;
+  }
+  BITMAP *big_screen_ = nullptr;
+};
+
+TEST_F(Display, ScaleAndPlaceForEachMode) {
+  struct {
+    display_mode mode;
+    int scale, desktop_w, desktop_h;
+    picture_rec want;
+  } cases[] = {
+      {DISPLAY_ORIGINAL, SCALE_AUTO, 1920, 1080, {320, 200, 1, 0, 0}},
+      {DISPLAY_ORIGINAL, 4, 1920, 1080, {320, 200, 1, 0, 0}},
+      // A window keeps room for its frame and the desktop's panels.
+      {DISPLAY_WINDOW, SCALE_AUTO, 1920, 1080, {1280, 800, 4, 0, 0}},
+      {DISPLAY_WINDOW, SCALE_AUTO, 1920, 1100, {1600, 1000, 5, 0, 0}},
+      {DISPLAY_WINDOW, SCALE_AUTO, 1366, 768, {960, 600, 3, 0, 0}},
+      {DISPLAY_WINDOW, SCALE_AUTO, 3840, 2160, {3200, 2000, 10, 0, 0}},
+      {DISPLAY_WINDOW, SCALE_AUTO, 640, 400, {320, 200, 1, 0, 0}},
+      {DISPLAY_WINDOW, SCALE_AUTO, 0, 0, {320, 200, 1, 0, 0}},
+      {DISPLAY_WINDOW, 2, 1920, 1080, {640, 400, 2, 0, 0}},
+      {DISPLAY_WINDOW, 7, 1920, 1080, {2240, 1400, 7, 0, 0}},
+      // Fullscreen: the desktop's own size, the largest scale, centred.
+      {DISPLAY_FULLSCREEN, SCALE_AUTO, 1920, 1080, {1920, 1080, 5, 160, 40}},
+      {DISPLAY_FULLSCREEN, SCALE_AUTO, 1366, 768, {1366, 768, 3, 203, 84}},
+      {DISPLAY_FULLSCREEN, SCALE_AUTO, 1280, 1024, {1280, 1024, 4, 0, 112}},
+      {DISPLAY_FULLSCREEN, SCALE_AUTO, 2560, 1600, {2560, 1600, 8, 0, 0}},
+      {DISPLAY_FULLSCREEN, 2, 1920, 1080, {1920, 1080, 2, 640, 340}},
+      {DISPLAY_FULLSCREEN, 9, 1920, 1080, {1920, 1080, 5, 160, 40}},
+      {DISPLAY_FULLSCREEN, SCALE_AUTO, 0, 0, {320, 200, 1, 0, 0}},
+  };
+  for (auto &c : cases) {
+    picture_rec got = plan_display(c.mode, c.scale, c.desktop_w, c.desktop_h);
+    std::string context = std::to_string(c.mode) + " scale " + std::to_string(c.scale) + " on " +
+                          std::to_string(c.desktop_w) + "x" + std::to_string(c.desktop_h);
+    EXPECT_EQ(got.screen_w, c.want.screen_w) << context;
+    EXPECT_EQ(got.screen_h, c.want.screen_h) << context;
+    EXPECT_EQ(got.scale, c.want.scale) << context;
+    EXPECT_EQ(got.x, c.want.x) << context;
+    EXPECT_EQ(got.y, c.want.y) << context;
+  }
+}
+
+// Every screen pixel: inside the picture the frame pixel it enlarges, outside it colour 0.
+static void expect_enlargement(const picture_rec &p, const std::string &context) {
+  int wrong = 0, first_x = -1, first_y = -1;
+  for (int y = 0; y < p.screen_h; y++)
+    for (int x = 0; x < p.screen_w; x++) {
+      int px = x - p.x, py = y - p.y;
+      bool inside = px >= 0 && py >= 0 && px < SCREEN_W_PX * p.scale && py < SCREEN_H_PX * p.scale;
+      int want = inside ? getpixel(buff, px / p.scale, py / p.scale) : COL_BLACK;
+      if (getpixel(screen, x, y) != want && wrong++ == 0) {
+        first_x = x;
+        first_y = y;
+      }
+    }
+  EXPECT_EQ(wrong, 0) << context << ": first wrong pixel at " << first_x << "," << first_y;
+}
+
+TEST_F(Display, TheScreenShowsAnExactEnlargementOfTheFrame) {
+  struct {
+    display_mode mode;
+    int scale, desktop_w, desktop_h;
+  } cases[] = {
+      {DISPLAY_ORIGINAL, SCALE_AUTO, 1920, 1080}, {DISPLAY_WINDOW, 1, 1920, 1080},
+      {DISPLAY_WINDOW, 2, 1920, 1080},           {DISPLAY_WINDOW, 3, 1920, 1080},
+      {DISPLAY_WINDOW, SCALE_AUTO, 1920, 1080},  {DISPLAY_FULLSCREEN, SCALE_AUTO, 1920, 1080},
+      {DISPLAY_FULLSCREEN, SCALE_AUTO, 1366, 768}, {DISPLAY_FULLSCREEN, 2, 1280, 1024},
+      {DISPLAY_FULLSCREEN, SCALE_AUTO, 1280, 1024}, {DISPLAY_FULLSCREEN, 1, 800, 600},
+  };
+  for (auto &c : cases) {
+    picture_rec p = plan_display(c.mode, c.scale, c.desktop_w, c.desktop_h);
+    open(p);
+    // Neighbours differ everywhere, so a shift or a doubled row shows.
+    for (int y = 0; y < SCREEN_H_PX; y++)
+      for (int x = 0; x < SCREEN_W_PX; x++) putpixel(buff, x, y, 1 + (x * 7 + y * 13) % 255);
+    show_frame();
+    expect_enlargement(p, std::to_string(c.mode) + " at scale " + std::to_string(p.scale) + " on " +
+                              std::to_string(c.desktop_w) + "x" + std::to_string(c.desktop_h));
+  }
+}
+
+TEST_F(Display, EndScreensAreShownAtTheSameScale) {
+  open(plan_display(DISPLAY_FULLSCREEN, SCALE_AUTO, 1366, 768));
+  fresh_run();
+  key[KEY_ENTER] = 1;
+  died();
+  release_keys();
+  EXPECT_EQ(getpixel(buff, 0, 0), COL_END_SCREEN);
+  EXPECT_EQ(getpixel(screen, picture.x, picture.y), COL_END_SCREEN);
+  expect_enlargement(picture, "losing screen");
+}
+
+TEST_F(Display, TheMouseFollowsTheScaling) {
+  picture = plan_display(DISPLAY_FULLSCREEN, SCALE_AUTO, 1920, 1080);  // scale 5 at (160, 40)
+  // Screen position, then the picture column and row under it; the borders count as the nearest edge.
+  const int columns[][2] = {{0, 0}, {159, 0}, {160, 0}, {164, 0}, {165, 1}, {1759, 319}, {1760, 319}, {1919, 319}};
+  for (auto &c : columns) EXPECT_EQ(picture_x_at(c[0]), c[1]) << "x " << c[0];
+  const int rows[][2] = {{0, 0}, {39, 0}, {40, 0}, {44, 0}, {45, 1}, {1039, 199}, {1040, 199}, {1079, 199}};
+  for (auto &r : rows) EXPECT_EQ(picture_y_at(r[0]), r[1]) << "y " << r[0];
+  picture = plan_display(DISPLAY_ORIGINAL, SCALE_AUTO, 0, 0);
+  EXPECT_EQ(picture_x_at(123), 123);
+  EXPECT_EQ(picture_y_at(199), 199);
+}

@@ -1,0 +1,236 @@
+// The settings file, its environment overrides, bad values, and remapped keys driving the game.
+#include <algorithm>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "shell/shell.h"
+#include "support.h"
+
+static const char *const ENV_NAMES[] = {"KEYHOP_DISPLAY",  "KEYHOP_SCALE",    "KEYHOP_KEY_LEFT",
+                                        "KEYHOP_KEY_RIGHT", "KEYHOP_KEY_JUMP", "KEYHOP_KEY_SHOOT",
+                                        "KEYHOP_KEY_QUIT",  "KEYHOP_KEY_CONTINUE", "XDG_CONFIG_HOME",
+                                        "HOME"};
+
+// Every variable the settings look at starts unset and is given back afterwards; so are the action keys.
+class Settings : public testing::Test {
+ protected:
+  void SetUp() override {
+    for (const char *name : ENV_NAMES) {
+      const char *v = std::getenv(name);
+      saved_.push_back(v != nullptr ? std::optional<std::string>(v) : std::nullopt);
+      unsetenv(name);
+    }
+    std::copy(std::begin(action_key), std::end(action_key), saved_keys_);
+    dir_ = temp_dir();
+    path_ = dir_ + "/keyhop.cfg";
+  }
+  void TearDown() override {
+    for (size_t i = 0; i < saved_.size(); i++)
+      if (saved_[i])
+        setenv(ENV_NAMES[i], saved_[i]->c_str(), 1);
+      else
+        unsetenv(ENV_NAMES[i]);
+    std::copy(std::begin(saved_keys_), std::end(saved_keys_), action_key);
+    settings = default_settings();
+    release_keys();
+  }
+  void write_file(const std::string &text) { std::ofstream(path_) << text; }
+  // Reads the settings and what they printed.
+  settings_rec read(std::string &printed) {
+    testing::internal::CaptureStdout();
+    settings_rec s = read_settings(path_);
+    printed = testing::internal::GetCapturedStdout();
+    return s;
+  }
+
+  std::vector<std::optional<std::string>> saved_;
+  int saved_keys_[ACTION_COUNT];
+  std::string dir_, path_;
+};
+
+static void expect_same(const settings_rec &got, const settings_rec &want, const std::string &context) {
+  EXPECT_EQ(got.display, want.display) << context;
+  EXPECT_EQ(got.scale, want.scale) << context;
+  for (int a = 0; a < ACTION_COUNT; a++) EXPECT_EQ(got.keys[a], want.keys[a]) << context << " action " << a;
+}
+
+TEST_F(Settings, NoFileGivesTheDefaults) {
+  std::string printed;
+  settings_rec s = read(printed);
+  EXPECT_EQ(printed, "");
+  EXPECT_EQ(s.display, DISPLAY_WINDOW);
+  EXPECT_EQ(s.scale, SCALE_AUTO);
+  const int original[ACTION_COUNT] = {KEY_LEFT, KEY_RIGHT, KEY_UP, KEY_SPACE, KEY_ESC, KEY_ENTER};
+  for (int a = 0; a < ACTION_COUNT; a++) EXPECT_EQ(s.keys[a], original[a]) << a;
+}
+
+// Each setting, given alone, in the file and then through its variable.
+struct one_setting {
+  const char *name, *value, *env;
+  void (*expect)(settings_rec &);
+};
+static const one_setting ONE_SETTINGS[] = {
+    {"display", "original", "KEYHOP_DISPLAY", [](settings_rec &s) { s.display = DISPLAY_ORIGINAL; }},
+    {"display", "Fullscreen", "KEYHOP_DISPLAY", [](settings_rec &s) { s.display = DISPLAY_FULLSCREEN; }},
+    {"display", "window", "KEYHOP_DISPLAY", [](settings_rec &s) { s.display = DISPLAY_WINDOW; }},
+    {"scale", "3", "KEYHOP_SCALE", [](settings_rec &s) { s.scale = 3; }},
+    {"scale", "16", "KEYHOP_SCALE", [](settings_rec &s) { s.scale = 16; }},
+    {"scale", "auto", "KEYHOP_SCALE", [](settings_rec &s) { s.scale = SCALE_AUTO; }},
+    {"key_left", "a", "KEYHOP_KEY_LEFT", [](settings_rec &s) { s.keys[ACT_LEFT] = KEY_A; }},
+    {"key_right", "D", "KEYHOP_KEY_RIGHT", [](settings_rec &s) { s.keys[ACT_RIGHT] = KEY_D; }},
+    {"key_jump", "lctrl", "KEYHOP_KEY_JUMP", [](settings_rec &s) { s.keys[ACT_JUMP] = KEY_LCONTROL; }},
+    {"key_shoot", "pad0", "KEYHOP_KEY_SHOOT", [](settings_rec &s) { s.keys[ACT_SHOOT] = KEY_0_PAD; }},
+    {"key_quit", "q", "KEYHOP_KEY_QUIT", [](settings_rec &s) { s.keys[ACT_QUIT] = KEY_Q; }},
+    {"key_continue", "space", "KEYHOP_KEY_CONTINUE", [](settings_rec &s) { s.keys[ACT_CONTINUE] = KEY_SPACE; }},
+};
+
+TEST_F(Settings, EachSettingFromTheFileAndFromTheEnvironment) {
+  for (const one_setting &c : ONE_SETTINGS) {
+    settings_rec want = default_settings();
+    c.expect(want);
+    std::string printed;
+    write_file(std::string("# a comment\n") + c.name + " = " + c.value + "\n");
+    expect_same(read(printed), want, std::string("file: ") + c.name + "=" + c.value);
+    EXPECT_EQ(printed, "");
+
+    write_file("");
+    setenv(c.env, c.value, 1);
+    expect_same(read(printed), want, std::string("env: ") + c.env + "=" + c.value);
+    EXPECT_EQ(printed, "");
+    unsetenv(c.env);
+  }
+}
+
+TEST_F(Settings, TheEnvironmentWinsOverTheFile) {
+  write_file("display = fullscreen\nscale = 2\nkey_jump = w\n");
+  setenv("KEYHOP_DISPLAY", "original", 1);
+  setenv("KEYHOP_KEY_JUMP", "x", 1);
+  // An empty variable counts as unset.
+  setenv("KEYHOP_SCALE", "", 1);
+  std::string printed;
+  settings_rec s = read(printed);
+  EXPECT_EQ(s.display, DISPLAY_ORIGINAL);
+  EXPECT_EQ(s.scale, 2);
+  EXPECT_EQ(s.keys[ACT_JUMP], KEY_X);
+  EXPECT_EQ(printed, "");
+}
+
+TEST_F(Settings, ABadValueIsNamedAndItsDefaultUsed) {
+  struct {
+    const char *name, *value, *env;
+  } cases[] = {
+      {"display", "big", "KEYHOP_DISPLAY"},   {"scale", "0", "KEYHOP_SCALE"},
+      {"scale", "17", "KEYHOP_SCALE"},        {"scale", "3x", "KEYHOP_SCALE"},
+      {"scale", "-2", "KEYHOP_SCALE"},        {"scale", "99999999999999999999", "KEYHOP_SCALE"},
+      {"key_jump", "hyperspace", "KEYHOP_KEY_JUMP"}, {"key_quit", "f13", "KEYHOP_KEY_QUIT"},
+      {"key_left", "aa", "KEYHOP_KEY_LEFT"},
+  };
+  for (auto &c : cases) {
+    for (bool from_env : {false, true}) {
+      std::string context = std::string(from_env ? "env " : "file ") + c.name + "=" + c.value;
+      // The other settings still come through around the bad one.
+      write_file(std::string("key_shoot = z\n") + (from_env ? "" : std::string(c.name) + " = " + c.value + "\n"));
+      if (from_env) setenv(c.env, c.value, 1);
+      std::string printed;
+      settings_rec s = read(printed);
+      if (from_env) unsetenv(c.env);
+      settings_rec want = default_settings();
+      want.keys[ACT_SHOOT] = KEY_Z;
+      expect_same(s, want, context);
+      EXPECT_EQ(std::count(printed.begin(), printed.end(), '\n'), 1) << context << ": " << printed;
+      EXPECT_EQ(printed.back(), '\n') << context;
+      EXPECT_NE(printed.find(std::string("\"") + c.value + "\""), std::string::npos) << context << ": " << printed;
+      EXPECT_NE(printed.find(from_env ? c.env : c.name), std::string::npos) << context << ": " << printed;
+    }
+  }
+}
+
+TEST_F(Settings, WhereTheFileLives) {
+  setenv("HOME", "/home/player", 1);
+  EXPECT_EQ(settings_path(), "/home/player/.config/keyhop/keyhop.cfg");
+  setenv("XDG_CONFIG_HOME", "/home/player/conf", 1);
+  EXPECT_EQ(settings_path(), "/home/player/conf/keyhop/keyhop.cfg");
+  // A relative configuration folder is not used.
+  setenv("XDG_CONFIG_HOME", "conf", 1);
+  EXPECT_EQ(settings_path(), "/home/player/.config/keyhop/keyhop.cfg");
+  unsetenv("HOME");
+  EXPECT_EQ(settings_path(), "");
+}
+
+TEST_F(Settings, KeyNames) {
+  struct {
+    const char *name;
+    int code;
+  } cases[] = {
+      {"a", KEY_A},         {"Z", KEY_Z},          {"0", KEY_0},           {"9", KEY_9},
+      {"pad9", KEY_9_PAD},  {"f1", KEY_F1},        {"F12", KEY_F12},       {"left", KEY_LEFT},
+      {"UP", KEY_UP},       {"down", KEY_DOWN},    {"esc", KEY_ESC},       {"enter", KEY_ENTER},
+      {"rctrl", KEY_RCONTROL}, {"lshift", KEY_LSHIFT}, {"pad_enter", KEY_ENTER_PAD}, {"period", KEY_STOP},
+      {"", 0},              {"f0", 0},             {"f13", 0},             {"pad10", 0},
+      {"ctrl", 0},          {"left ", 0},
+  };
+  for (auto &c : cases) EXPECT_EQ(key_code_of(c.name), c.code) << "\"" << c.name << "\"";
+}
+
+TEST_F(Settings, RemappedKeysDriveTheSameActions) {
+  setenv("XDG_CONFIG_HOME", dir_.c_str(), 1);
+  std::filesystem::create_directories(dir_ + "/keyhop");
+  std::ofstream(dir_ + "/keyhop/keyhop.cfg")
+      << "key_left = a\nkey_right = d\nkey_jump = w\nkey_shoot = lctrl\nkey_quit = q\nkey_continue = c\n";
+  load_settings();
+
+  camera_rec cam;
+  fresh_run();
+  setup_drawing();
+  for (int c = 0; c < MAP_W; c++) cell(c, 50) = T_WALL1;
+  you.x = 500;
+  you.y = 50 * TILE - PLAYER_H;
+  you.on_ground = 1;
+  you.health = START_HEALTH;
+  you.blink = BLINK_TIME;
+  begin_play(cam);
+
+  // The original keys do nothing any more.
+  for (int k : {KEY_LEFT, KEY_RIGHT, KEY_UP, KEY_SPACE}) key[k] = 1;
+  you.ammo = 1;
+  for (int i = 0; i < 5; i++) play_frame(cam);
+  EXPECT_EQ(you.x, 500);
+  EXPECT_EQ(you.y, 50 * TILE - PLAYER_H);
+  EXPECT_EQ(you_bullet.active, 0);
+  EXPECT_EQ(you.anim_frame, 0);
+  release_keys();
+
+  key[KEY_D] = 1;
+  for (int i = 0; i < 10; i++) play_frame(cam);
+  EXPECT_EQ(you.x, 510);
+  EXPECT_EQ(you.facing, FACING_RIGHT);
+  key[KEY_D] = 0;
+  key[KEY_A] = 1;
+  for (int i = 0; i < 4; i++) play_frame(cam);
+  EXPECT_EQ(you.x, 506);
+  EXPECT_EQ(you.facing, FACING_LEFT);
+  key[KEY_A] = 0;
+
+  key[KEY_W] = 1;
+  for (int i = 0; i < 10; i++) play_frame(cam);
+  EXPECT_LT(you.y, 50 * TILE - PLAYER_H) << "w jumps";
+  key[KEY_W] = 0;
+
+  key[KEY_LCONTROL] = 1;
+  play_frame(cam);
+  EXPECT_NE(you_bullet.active, 0) << "lctrl shoots";
+  EXPECT_EQ(you.ammo, 0);
+  release_keys();
+
+  key[KEY_ESC] = 1;
+  key[KEY_ENTER] = 1;
+  EXPECT_EQ(end_screen_key(), END_WAITING);
+  key[KEY_C] = 1;
+  EXPECT_EQ(end_screen_key(), END_CONTINUE);
+  key[KEY_Q] = 1;
+  EXPECT_EQ(end_screen_key(), END_QUIT);
+}
