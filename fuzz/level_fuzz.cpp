@@ -14,7 +14,7 @@
 #include "shell/shell.h"
 #include "world/world.h"
 
-static constexpr int FRAME_LIMIT = 400;
+static constexpr int FRAME_LIMIT = 150;
 static constexpr int KEY_LEFT_BIT = 1;
 static constexpr int KEY_RIGHT_BIT = 2;
 static constexpr int KEY_UP_BIT = 4;
