@@ -33,13 +33,19 @@ static void launch(int32_t dir, int32_t x, int32_t y) {
 }
 
 void enemy_shoot() {
+  // Only rows level with the player can fire, so the grid is scanned in those rows alone; column by
+  // column, top to bottom, the same turrets launch in the same order as in a scan of every cell.
+  int level_rows[MAP_H];
+  int level_count = 0;
+  for (int row = 0; row < MAP_H; row++)
+    if (level_with(row * TILE)) level_rows[level_count++] = row;
   for (int col = 0; col < MAP_W; col++) {
-    for (int row = 0; row < MAP_H; row++) {
+    for (int i = 0; i < level_count; i++) {
+      int row = level_rows[i];
       int32_t code = map_cell(col, row);
       if (!is_turret(code)) continue;
       int left = col * TILE;
       int top = row * TILE;
-      if (!level_with(top)) continue;
       // Kept quirk: the player is seen at any distance and through walls.
       if (you.x >= left && code == T_TURRET_R) launch(DIR_FORWARD, left + MUZZLE_RIGHT, top + MUZZLE_HEIGHT);
       if ((int64_t)you.x + PLAYER_W <= left + TILE && code == T_TURRET_L)

@@ -1,4 +1,6 @@
 // The player's tile test: walls stop the candidate box, the exit, keys, ammunition and doors react to it.
+#include <algorithm>
+
 #include "player/player.h"
 #include "world/world.h"
 
@@ -65,8 +67,14 @@ static int16_t *door_key(int32_t code) {
 // Reactions happen while asking, so a candidate that ends up refused still takes, opens and flags
 // whatever its scan met before the blocking cell.
 int check_wall_hit(int first_col, int first_row) {
-  for (int col = first_col; col < first_col + WINDOW_COLS; col++) {
-    for (int row = first_row; row < first_row + WINDOW_ROWS; row++) {
+  // Only the cells under the box's corners can react, so the window is looked at there alone, in the
+  // same order; the other cells of the window never did anything.
+  const int col_from = std::max(first_col, cell_of(you.new_x));
+  const int col_to = std::min(first_col + WINDOW_COLS - 1, cell_of(you.new_x + PLAYER_W - 1));
+  const int row_from = std::max(first_row, cell_of(you.new_y));
+  const int row_to = std::min(first_row + WINDOW_ROWS - 1, cell_of(you.new_y + PLAYER_H - 1));
+  for (int col = col_from; col <= col_to; col++) {
+    for (int row = row_from; row <= row_to; row++) {
       // Mended: cells beyond the grid, such as the rows below it when the camera is at its lowest,
       // read as empty instead of from past the end of the grid, so a player who fell out keeps falling.
       const int32_t code = map_cell(col, row);

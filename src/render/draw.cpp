@@ -14,6 +14,22 @@ static constexpr int BLINK_HIDE = 14;  // while hurt, the player hides when blin
 
 static BITMAP *object(int index) { return (BITMAP *)data[index].dat; }
 
+// Mirroring while drawing costs several times a plain masked copy, and a rebuild draws every left
+// turret in view, so the mirrored turret is made once for each turret image the datafile holds.
+static BITMAP *turret_left() {
+  static BITMAP *source = nullptr;
+  static BITMAP *mirrored = nullptr;
+  BITMAP *turret = object(OBJ_TURRET);
+  if (turret != source || mirrored == nullptr || mirrored->w != turret->w || mirrored->h != turret->h) {
+    if (mirrored != nullptr) destroy_bitmap(mirrored);
+    mirrored = create_bitmap(turret->w, turret->h);
+    clear_to_color(mirrored, COL_BLACK);
+    draw_sprite_h_flip(mirrored, turret, 0, 0);
+    source = turret;
+  }
+  return mirrored;
+}
+
 // The image a tile code shows in the layer; codes without one leave the background.
 static void draw_tile(int32_t code, int x, int y) {
   switch (code) {
@@ -22,7 +38,7 @@ static void draw_tile(int32_t code, int x, int y) {
     case T_WALL3: blit(object(OBJ_WALL3), buff2, 0, 0, x, y, TILE, TILE); break;
     case T_EXIT: blit(object(OBJ_EXIT), buff2, 0, 0, x, y, TILE, TILE); break;
     case T_TURRET_R: masked_blit(object(OBJ_TURRET), buff2, 0, 0, x, y, TILE, TILE); break;
-    case T_TURRET_L: draw_sprite_h_flip(buff2, object(OBJ_TURRET), x, y); break;
+    case T_TURRET_L: draw_sprite(buff2, turret_left(), x, y); break;
     case T_KEY1: masked_blit(object(OBJ_KEY1), buff2, 0, 0, x, y + KEY_DROP, TILE, TILE); break;
     case T_KEY2: masked_blit(object(OBJ_KEY2), buff2, 0, 0, x, y + KEY_DROP, TILE, TILE); break;
     case T_KEY3: masked_blit(object(OBJ_KEY3), buff2, 0, 0, x, y + KEY_DROP, TILE, TILE); break;

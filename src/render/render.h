@@ -51,6 +51,9 @@ extern DATAFILE *data;
 extern BITMAP *buff;   // the frame, 320 x 200
 extern BITMAP *buff2;  // the tile layer, 352 x 232
 
+// load_datafile for the game's datafile: nullptr for a file that is missing, unreadable or cut short.
+DATAFILE *load_game_datafile(const char *name);
+
 // Empty when the loaded datafile has every object the game uses, with its kind and size; otherwise
 // a one-line description of what is wrong.
 const char *datafile_problem(const DATAFILE *d);

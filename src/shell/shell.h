@@ -68,6 +68,9 @@ int key_code_of(const char *name);
 void load_settings();
 
 void init_all();
+// Opens the campaign named by filename and puts its first level name into filename; a campaign that
+// cannot be opened or read, or holds no usable first name, ends the program with its message and status 1.
+void open_campaign();
 int find_substring(const char *str, const char *text);
 void game_timer();
 

@@ -51,14 +51,19 @@ int32_t mode_of(const char *name) {
   return mode;
 }
 
-// The first name of the campaign replaces the campaign's own name in filename.
-static void open_campaign() {
+void open_campaign() {
   levels = std::fopen(filename, "r");
   if (levels == nullptr) {
     print_missing(filename);
     std::exit(1);
   }
-  switch (read_level_name(levels)) {
+  next_status first = read_level_name(levels);
+  // Mended: a name that names a folder opens but cannot be read; it is reported like a missing file.
+  if (std::ferror(levels) != 0) {
+    print_missing(filename);
+    std::exit(1);
+  }
+  switch (first) {
     case NEXT_OK:
       break;
     case NEXT_NONE:
@@ -74,11 +79,16 @@ static void open_campaign() {
 }
 
 void init_all() {
-  install_allegro(SYSTEM_AUTODETECT, &errno, atexit);
+  // Mended: without a display the library does not start, and its drivers crashed; now it is a message.
+  if (install_allegro(SYSTEM_AUTODETECT, &errno, atexit) != 0) {
+    std::printf("Cannot start the game: %s\n", allegro_error);
+    std::fflush(stdout);
+    std::exit(1);
+  }
   install_keyboard();
   install_timer();
   install_mouse();
-  data = load_datafile(DATAFILE_NAME);
+  data = load_game_datafile(DATAFILE_NAME);
   if (data == nullptr) {
     std::printf("Cannot find datafile \"%s\"", DATAFILE_NAME);
     std::fflush(stdout);

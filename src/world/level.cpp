@@ -21,8 +21,10 @@ static bool read_level_file(const char *name) {
   std::memset(enemy, 0, sizeof(enemy));
   size_t got = std::fread(map, 1, sizeof(map), f);
   if (got == sizeof(map)) got += std::fread(enemy, 1, sizeof(enemy), f);
+  // Mended: a name that names a folder opens but cannot be read; it is reported like a missing file.
+  bool unreadable = std::ferror(f) != 0;
   std::fclose(f);
-  return true;
+  return !unreadable;
 }
 
 level_status start_level() {

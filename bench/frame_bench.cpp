@@ -1,0 +1,169 @@
+// What a frame costs on a crowded level, with and without a rebuild of the tile layer, and what a
+// level start costs.
+#include <allegro.h>
+#include <benchmark/benchmark.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <string>
+
+#include "hazards/hazards.h"
+#include "player/player.h"
+#include "render/render.h"
+#include "shell/shell.h"
+#include "world/world.h"
+
+// The crowd: as many of everything as the arrays hold, and the share of it in view.
+static constexpr int ENEMIES_IN_VIEW = 60;
+static constexpr int SPIKES_IN_VIEW = 30;
+static constexpr int START_COL = 50;
+static constexpr int START_ROW = 50;
+static constexpr int WARM_UP_FRAMES = 300;  // the camera settles and every patrol is under way
+static constexpr int PATROL_SPAN = 48;      // pixels between an enemy's turn points
+static constexpr int BULLET_GAP = 9;        // pixels between bullets on the player's row, all left of it
+
+// The player stands on the start cell at world (800, 801); the camera settles on the view origin
+// (600, 666), and these cells lie wholly in view.
+static constexpr int VIEW_COL = 38;
+static constexpr int VIEW_ROW = 42;
+static constexpr int SHOWN_COLS = 15;  // enemies and spikes stand in columns 39 .. 53
+
+static bullet_rec bullets_in_flight[BULLET_COUNT];
+static std::string level_path;
+
+// Whether a w x h image at world (x, y) reaches the play area of the view at (view_x, view_y).
+static bool in_view(int64_t x, int64_t y, int w, int h, int view_x, int view_y) {
+  return x + w > view_x && x < view_x + SCREEN_W_PX && y + h > view_y && y < view_y + PLAY_H_PX;
+}
+
+// Every cell holds a masked tile or a turret, in turn; the player's row is empty so that nothing there
+// is taken or blocks, and no turret is level with the player, so that no turret fires and the cooldown
+// stays at 0: the whole grid is scanned for turrets in every frame.
+static void crowded_grid() {
+  static const int32_t masked[] = {T_TURRET_R, T_KEY1, T_DOOR1, T_TURRET_L, T_KEY2, T_DOOR2, T_AMMO, T_KEY3, T_DOOR3};
+  constexpr int MASKED_KINDS = sizeof(masked) / sizeof(masked[0]);
+  for (int row = 0; row < MAP_H; row++)
+    for (int col = 0; col < MAP_W; col++) map[row * MAP_W + col] = masked[(row * MAP_W + col) % MASKED_KINDS];
+  for (int col = 0; col < MAP_W; col++) {
+    map[START_ROW * MAP_W + col] = T_EMPTY;
+    map[(START_ROW + 1) * MAP_W + col] = T_WALL1;
+  }
+  map[START_ROW * MAP_W + START_COL] = T_START;
+  // Spikes well above the player, where none can reach it: 30 in view, the rest at the top.
+  int placed = 0;
+  for (int col = VIEW_COL + 1; col <= VIEW_COL + SHOWN_COLS; col++)
+    for (int row : {VIEW_ROW + 1, VIEW_ROW + 3}) map[row * MAP_W + col] = T_SPIKE, placed++;
+  for (int col = 0; placed < SPIKE_COUNT; col++) map[2 * MAP_W + col] = T_SPIKE, placed++;
+}
+
+// Horizontal patrols away from the player's row: 60 in view, the rest in the rows at the top.
+static void crowded_enemies() {
+  for (int i = 0; i < ENEMY_COUNT; i++) {
+    enemy_rec &e = enemy[i];
+    e = enemy_rec{};
+    bool shown = i < ENEMIES_IN_VIEW;
+    int col = shown ? VIEW_COL + 1 + i % SHOWN_COLS : i % MAP_W;
+    int row = shown ? VIEW_ROW + 2 * (i / SHOWN_COLS) : 5 + i / MAP_W;
+    e.x = col * TILE;
+    e.y = row * TILE;
+    e.move = MOVE_HORIZONTAL;
+    e.x_turn1 = e.x - PATROL_SPAN / 2;
+    e.x_turn2 = e.x + PATROL_SPAN / 2;
+    e.alive = 1;
+    e.kind = 1 + i % 3;
+    e.dir = i % 2;
+  }
+}
+
+// Bullets on the player's row, left of the player and flying away from it.
+static void crowded_bullets() {
+  for (int i = 0; i < BULLET_COUNT; i++)
+    bullets_in_flight[i] = bullet_rec{(VIEW_COL + 1) * TILE + i * BULLET_GAP, START_ROW * TILE + 6, 1, 0};
+}
+
+static void start_headless() {
+  install_allegro(SYSTEM_NONE, &errno, atexit);
+  std::string name = std::string(KEYHOP_GAME_DIR) + "/" + DATAFILE_NAME;
+  data = load_game_datafile(name.c_str());
+  if (data == nullptr || datafile_problem(data)[0] != '\0') {
+    std::fprintf(stderr, "keyhop_bench: cannot load %s\n", name.c_str());
+    std::exit(1);
+  }
+  buff = create_bitmap(SCREEN_W_PX, SCREEN_H_PX);
+  buff2 = create_bitmap(LAYER_W_PX, LAYER_H_PX);
+  screen = create_bitmap(SCREEN_W_PX, SCREEN_H_PX);
+
+  reset_run();
+  crowded_grid();
+  crowded_enemies();
+  crowded_bullets();
+  level_path = (std::filesystem::temp_directory_path() / ("keyhop-bench-" + std::to_string(getpid()) + ".maz")).string();
+  FILE *f = std::fopen(level_path.c_str(), "wb");
+  if (f == nullptr || std::fwrite(map, 1, sizeof(map), f) != sizeof(map) ||
+      std::fwrite(enemy, 1, sizeof(enemy), f) != sizeof(enemy) || std::fclose(f) != 0) {
+    std::fprintf(stderr, "keyhop_bench: cannot write %s\n", level_path.c_str());
+    std::exit(1);
+  }
+  std::snprintf(filename, FILENAME_SIZE, "%s", level_path.c_str());
+}
+
+// The crowded level started and played until everything is under way.
+static camera_rec crowded_play() {
+  reset_run();
+  std::snprintf(filename, FILENAME_SIZE, "%s", level_path.c_str());
+  if (start_level() != LEVEL_READY) std::abort();
+  camera_rec cam;
+  begin_play(cam);
+  for (int i = 0; i < WARM_UP_FRAMES; i++) {
+    std::memcpy(bullet, bullets_in_flight, sizeof(bullet));
+    play_frame(cam);
+  }
+  return cam;
+}
+
+// One frame of play; the bullets are put back in flight before each one, so that all 20 always fly.
+static void frame(benchmark::State &state, bool rebuild) {
+  camera_rec cam = crowded_play();
+  for (auto _ : state) {
+    std::memcpy(bullet, bullets_in_flight, sizeof(bullet));
+    if (rebuild) redraw_flag = 1;
+    play_frame(cam);
+    benchmark::DoNotOptimize(buff->line[0][0]);
+  }
+  int view_x = cam.cam_tile_x * TILE + cam.cam_pixel_x;
+  int view_y = cam.cam_tile_y * TILE + cam.cam_pixel_y;
+  int enemies_shown = 0, spikes_shown = 0, bullets_flying = 0;
+  for (const enemy_rec &e : enemy) enemies_shown += in_view(e.x, e.y, TILE, TILE, view_x, view_y);
+  for (const spike_rec &s : spike) spikes_shown += in_view(s.x, s.y, SPIKE_W, TILE, view_x, view_y);
+  for (const bullet_rec &b : bullet) bullets_flying += b.active == 1;
+  bool steady = you.health == START_HEALTH && you.fire_delay == 0 && enemies_shown == ENEMIES_IN_VIEW &&
+                spikes_shown == SPIKES_IN_VIEW && bullets_flying == BULLET_COUNT;
+  if (!steady) state.SkipWithError("the crowded level did not stay as built");
+}
+
+static void BM_frame_with_rebuild(benchmark::State &state) { frame(state, true); }
+static void BM_frame_without_rebuild(benchmark::State &state) { frame(state, false); }
+
+static void BM_init_level(benchmark::State &state) {
+  for (auto _ : state) {
+    if (start_level() != LEVEL_READY) state.SkipWithError("the crowded level did not load");
+    benchmark::DoNotOptimize(map[0]);
+  }
+}
+
+BENCHMARK(BM_frame_with_rebuild)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_frame_without_rebuild)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_init_level)->Unit(benchmark::kMicrosecond);
+
+int main(int argc, char **argv) {
+  benchmark::Initialize(&argc, argv);
+  start_headless();
+  benchmark::RunSpecifiedBenchmarks();
+  benchmark::Shutdown();
+  std::remove(level_path.c_str());
+  return 0;
+}

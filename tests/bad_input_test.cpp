@@ -1,0 +1,380 @@
+// Broken files from level designers and players: each gets its message and status, or plays safely.
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <climits>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
+
+#include "shell/shell.h"
+#include "support.h"
+
+static constexpr int PLAY_FRAMES = 300;
+static constexpr int RUN_LIMIT_S = 20;  // the real program is killed after this long
+
+static std::string read_file(const std::string &path) {
+  std::ifstream in(path, std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+static void use_name(const std::string &name) { std::snprintf(filename, FILENAME_SIZE, "%s", name.c_str()); }
+
+// Starts the level in filename and plays it, every frame drawn, holding Right and Up.
+static void start_and_play(int frames) {
+  ASSERT_EQ(start_level(), LEVEL_READY);
+  setup_drawing();
+  camera_rec cam;
+  begin_play(cam);
+  key[KEY_RIGHT] = 1;
+  key[KEY_UP] = 1;
+  play_frames(cam, frames);
+  release_keys();
+}
+
+// Runs body in a child whose standard output goes to a file; returns that output.
+template <class Body>
+static std::string exit_output(const std::string &dir, int status, Body body) {
+  std::string out = dir + "/stdout.txt";
+  EXPECT_EXIT(
+      {
+        if (std::freopen(out.c_str(), "w", stdout) == nullptr) std::abort();
+        body();
+        std::exit(99);
+      },
+      testing::ExitedWithCode(status), "");
+  return read_file(out);
+}
+
+// Level files with every kind of damage: the game starts each one and plays it without fault; the
+// sanitizer build proves that nothing is read or written outside an array on the way.
+TEST(BadInput, DamagedLevelFilesPlay) {
+  std::string dir = temp_dir();
+  fresh_run();
+  for (int i = 0; i < MAP_CELLS; i++) map[i] = T_WALL1;
+  cell(50, 50) = T_START;
+  write_level(dir + "/full.maz");
+  std::string full = read_file(dir + "/full.maz");
+  struct {
+    const char *name;
+    std::string bytes;
+  } cases[] = {
+      {"empty", ""},
+      {"one byte", "\x09"},
+      {"grid cut mid-cell", full.substr(0, GRID_BYTES / 2 + 1)},
+      {"grid without enemies", full.substr(0, GRID_BYTES)},
+      {"enemy block cut mid-record", full.substr(0, GRID_BYTES + sizeof(enemy_rec) / 2)},
+      {"long", full + std::string(LEVEL_BYTES, '\xff')},
+  };
+  for (auto &c : cases) {
+    SCOPED_TRACE(c.name);
+    std::ofstream(dir + "/damaged.maz", std::ios::binary) << c.bytes;
+    fresh_run();
+    use_name(dir + "/damaged.maz");
+    start_and_play(PLAY_FRAMES);
+  }
+}
+
+// Codes outside the table: negative ones are walls, all others are empty, and none of them draws.
+TEST(BadInput, ExtremeTileCodes) {
+  struct {
+    int32_t code;
+    bool solid;
+  } cases[] = {
+      {INT32_MIN, true}, {-1, true},     {5, false},   {8, false},   {11, false},       {99, false},
+      {102, false},      {149, false},   {161, false}, {199, false}, {201, false},      {INT32_MAX, false},
+  };
+  std::string dir = temp_dir();
+  for (auto &c : cases) {
+    SCOPED_TRACE(c.code);
+    fresh_run();
+    // The whole view is made of the code, with the player on a one-cell hole in it.
+    for (int col = 40; col < 70; col++)
+      for (int row = 40; row < 60; row++) cell(col, row) = c.code;
+    cell(50, 50) = T_START;
+    write_level(dir + "/codes.maz");
+    use_name(dir + "/codes.maz");
+    ASSERT_EQ(start_level(), LEVEL_READY);
+    setup_drawing();
+    camera_rec cam;
+    begin_play(cam);
+    play_frames(cam, PLAY_FRAMES);
+    if (c.solid)
+      EXPECT_LT(you.y, 51 * TILE) << "walled in, the player stays in the hole";
+    else
+      EXPECT_GT(you.y, 60 * TILE) << "the player falls through the codes";
+  }
+}
+
+// Enemies from a level file may sit and turn anywhere in the 32-bit range.
+TEST(BadInput, EnemiesAtTheLimitsOfTheirIntegers) {
+  const int32_t limits[] = {INT32_MIN, INT32_MIN + 1, -1, 0, INT32_MAX - 1, INT32_MAX};
+  std::string dir = temp_dir();
+  fresh_run();
+  cell(10, 10) = T_START;
+  for (int c = 0; c < MAP_W; c++) cell(c, 11) = T_WALL1;
+  int n = 0;
+  for (int32_t x : limits)
+    for (int32_t y : limits)
+      for (int32_t move : {MOVE_HORIZONTAL, MOVE_VERTICAL, INT32_MIN, INT32_MAX}) {
+        if (n == ENEMY_COUNT) break;
+        enemy_rec &e = enemy[n++];
+        e.x = x;
+        e.y = y;
+        e.move = move;
+        e.x_turn1 = e.y_turn1 = ~x;
+        e.x_turn2 = e.y_turn2 = INT32_MIN;
+        e.alive = 1;
+        e.kind = n % 2 == 0 ? 1 : INT32_MAX;
+        e.dir = n % 3 == 0 ? 1 : (n % 3 == 1 ? 0 : INT32_MIN);
+      }
+  write_level(dir + "/limits.maz");
+  fresh_run();
+  use_name(dir + "/limits.maz");
+  ASSERT_EQ(start_level(), LEVEL_READY);
+  setup_drawing();
+  camera_rec cam;
+  begin_play(cam);
+  key[KEY_SPACE] = 1;
+  you.ammo = 5;
+  play_frames(cam, PLAY_FRAMES);
+  EXPECT_EQ(you.health, START_HEALTH) << "no enemy starts anywhere near the player";
+}
+
+// Spike tiles past the hundredth get no slot and take no random draws.
+TEST(BadInput, MoreThanAHundredSpikeTiles) {
+  constexpr int TILES = 150;
+  std::string dir = temp_dir();
+  fresh_run();
+  for (int i = 0; i < TILES; i++) cell(i / 50, i % 50) = T_SPIKE;
+  cell(20, 20) = T_START;
+  write_level(dir + "/spikes.maz");
+  fresh_run();
+  use_name(dir + "/spikes.maz");
+  ASSERT_EQ(start_level(), LEVEL_READY);
+  // Column by column: the hundredth tile is column 1, row 49.
+  EXPECT_EQ(spike[SPIKE_COUNT - 1].x, 1 * TILE + SPIKE_INSET);
+  EXPECT_EQ(spike[SPIKE_COUNT - 1].y, 49 * TILE);
+  int after_start = std::rand();
+  std::srand(1);
+  for (int i = 0; i < 2 * SPIKE_COUNT; i++) std::rand();
+  EXPECT_EQ(after_start, std::rand()) << "two draws for each of the hundred slots, none for the rest";
+  start_and_play(PLAY_FRAMES);
+}
+
+// No start tile: the player starts where the last level left it, at the top-left corner in the first.
+// With no walls at all the player walks to the grid's right edge and falls out of the bottom for ever.
+TEST(BadInput, NoStartTileAndAGridOpenToItsEdges) {
+  std::string dir = temp_dir();
+  fresh_run();
+  cell(0, 0) = T_AMMO;
+  cell(99, 99) = T_KEY1;
+  write_level(dir + "/open.maz");
+  fresh_run();
+  use_name(dir + "/open.maz");
+  ASSERT_EQ(start_level(), LEVEL_READY);
+  EXPECT_EQ(you.x, 0);
+  EXPECT_EQ(you.y, 0);
+  constexpr int WALK_ACROSS = 2000;
+  start_and_play(WALK_ACROSS);
+  EXPECT_EQ(you.x, MAP_PIXELS_W - PLAYER_W) << "Right stops at the grid's last column";
+  EXPECT_GT(you.y, MAP_PIXELS_H);
+  EXPECT_EQ(you.health, START_HEALTH);
+
+  // Up on the top row jumps into the rows above the grid and lands again.
+  fresh_run();
+  cell(30, 0) = T_START;
+  cell(30, 1) = T_WALL1;
+  write_level(dir + "/top.maz");
+  use_name(dir + "/top.maz");
+  ASSERT_EQ(start_level(), LEVEL_READY);
+  camera_rec cam;
+  begin_play(cam);
+  key[KEY_UP] = 1;
+  int32_t highest = you.y;
+  for (int frame = 0; frame < PLAY_FRAMES; frame++) {
+    play_frame(cam);
+    if (you.y < highest) highest = you.y;
+  }
+  release_keys();
+  EXPECT_LT(highest, 0);
+  EXPECT_GE(you.y, -JUMP_LIMIT);
+  EXPECT_LE(you.y, 0);
+}
+
+TEST(BadInput, LevelNameOfAMissingFileOrAFolder) {
+  std::string dir = temp_dir();
+  std::filesystem::create_directories(dir + "/folder.maz");
+  for (std::string name : {dir + "/nowhere.maz", dir + "/folder.maz"}) {
+    SCOPED_TRACE(name);
+    fresh_run();
+    use_name(name);
+    EXPECT_EQ(exit_output(dir, 1, [] { init_level(); }), "\n" + name + " does not exits.  ");
+  }
+}
+
+// The first look at a campaign at start-up: open it and read its first name.
+TEST(BadInput, CampaignFilesAtStartUp) {
+  std::string dir = temp_dir();
+  std::filesystem::create_directories(dir + "/folder.cpn");
+  std::string too_long(FILENAME_SIZE, 'a');
+  struct {
+    const char *name;
+    std::string contents;  // not written when empty
+    int status;
+    std::string output;
+  } cases[] = {
+      {"missing.cpn", "", 1, "\n" + dir + "/missing.cpn does not exits.  "},
+      {"folder.cpn", "", 1, "\n" + dir + "/folder.cpn does not exits.  "},
+      {"blank.cpn", " \n\t\n", 1, "\n" + dir + "/blank.cpn holds no level name.  "},
+      {"long.cpn", too_long + " -end\n", 1,
+       "\nA level name in " + dir + "/long.cpn is longer than 149 characters.  "},
+  };
+  for (auto &c : cases) {
+    SCOPED_TRACE(c.name);
+    std::string path = dir + "/" + c.name;
+    if (!c.contents.empty()) std::ofstream(path) << c.contents;
+    fresh_run();
+    use_name(path);
+    EXPECT_EQ(exit_output(dir, c.status, [] { open_campaign(); }), c.output);
+  }
+  std::ofstream(dir + "/empty.cpn").flush();
+  fresh_run();
+  use_name(dir + "/empty.cpn");
+  EXPECT_EQ(exit_output(dir, 1, [] { open_campaign(); }), "\n" + dir + "/empty.cpn holds no level name.  ");
+
+  // The longest name that fits is read whole.
+  std::string fits(FILENAME_SIZE - 1, 'b');
+  std::ofstream(dir + "/fits.cpn") << fits << "\n";
+  fresh_run();
+  use_name(dir + "/fits.cpn");
+  open_campaign();
+  EXPECT_EQ(std::string(filename), fits);
+}
+
+// Moving on after a won level: the end of a file without "-end" ends the game well, an over-long
+// name is refused with its message.
+TEST(BadInput, CampaignNamesAfterAWin) {
+  std::string dir = temp_dir();
+  struct {
+    const char *name;
+    std::string after_first;
+    int status;
+    std::string output;
+  } cases[] = {
+      {"no end marker", "\n", 0, ""},
+      {"over-long name", " " + std::string(FILENAME_SIZE, 'c'), 1,
+       "\nA level name in the campaign is longer than 149 characters.  "},
+  };
+  for (auto &c : cases) {
+    SCOPED_TRACE(c.name);
+    std::ofstream(dir + "/tour.cpn") << "one.maz" << c.after_first;
+    fresh_run();
+    setup_drawing();
+    use_name(dir + "/tour.cpn");
+    single_or_multi = MODE_CAMPAIGN;
+    open_campaign();
+    ASSERT_STREQ(filename, "one.maz");
+    key[KEY_ENTER] = 1;
+    EXPECT_EQ(exit_output(dir, c.status, [] { won(); }), c.output);
+  }
+}
+
+// The real program, started without a display and without its datafile.
+struct program_run {
+  int status;
+  std::string output;
+};
+
+static program_run run_program(const std::string &dir, const std::string &prefix) {
+  std::string out = dir + "/program-stdout.txt";
+  std::string command = "cd " + dir + " && " + prefix + " timeout " + std::to_string(RUN_LIMIT_S) + " " + dir +
+                        "/keyhop </dev/null >" + out + " 2>/dev/null";
+  int raw = std::system(command.c_str());
+  return {WIFEXITED(raw) ? WEXITSTATUS(raw) : -1, read_file(out)};
+}
+
+// A folder holding a copy of the program and, when datafile is not empty, a datafile with those bytes.
+static std::string program_folder(const std::string &datafile) {
+  std::string dir = temp_dir();
+  std::filesystem::copy_file(game_dir() + "/keyhop", dir + "/keyhop");
+  if (!datafile.empty()) std::ofstream(dir + "/" + DATAFILE_NAME, std::ios::binary) << datafile;
+  return dir;
+}
+
+TEST(BadInput, ProgramWithoutADisplay) {
+  std::string dir = program_folder("");
+  program_run run = run_program(dir, "env -u DISPLAY");
+  EXPECT_EQ(run.status, 1);
+  EXPECT_EQ(run.output.rfind("Cannot start the game: ", 0), 0u) << run.output;
+  EXPECT_EQ(run.output.find('\n'), run.output.size() - 1) << "one line";
+}
+
+// A datafile cut anywhere either fails to load, which start-up reports as a missing datafile, or lacks
+// objects, which start-up reports with datafile_problem; nothing crashes.
+TEST(BadInput, TruncatedDatafile) {
+  std::string whole = read_file(game_dir() + "/" + DATAFILE_NAME);
+  ASSERT_FALSE(whole.empty());
+  std::string path = temp_dir() + "/" + DATAFILE_NAME;
+  int loaded_whole = 0;
+  for (size_t keep = 0; keep < whole.size(); keep++) {
+    std::ofstream(path, std::ios::binary | std::ios::trunc) << whole.substr(0, keep);
+    DATAFILE *d = load_game_datafile(path.c_str());
+    if (d == nullptr) continue;
+    if (datafile_problem(d)[0] == '\0') loaded_whole++;
+    unload_datafile(d);
+  }
+  EXPECT_EQ(loaded_whole, 0);
+  DATAFILE *d = load_game_datafile((game_dir() + "/" + DATAFILE_NAME).c_str());
+  ASSERT_NE(d, nullptr) << "the whole file loads";
+  EXPECT_STREQ(datafile_problem(d), "");
+  unload_datafile(d);
+}
+
+// Under a virtual display: a missing datafile and one cut short stop the real program with its message.
+TEST(BadInput, ProgramWithAMissingOrTruncatedDatafile) {
+  if (std::system("command -v xvfb-run >/dev/null 2>&1") != 0) GTEST_SKIP() << "needs xvfb-run";
+  std::string xvfb = "xvfb-run -a -n " + std::to_string(200 + getpid() % 400);
+  std::string whole = read_file(game_dir() + "/" + DATAFILE_NAME);
+  ASSERT_FALSE(whole.empty());
+  for (size_t keep : {(size_t)0, whole.size() / 2}) {
+    SCOPED_TRACE(keep);
+    std::string dir = program_folder(keep == 0 ? std::string() : whole.substr(0, keep));
+    program_run run = run_program(dir, xvfb);
+    EXPECT_EQ(run.status, 1);
+    EXPECT_EQ(run.output, "Cannot find datafile \"tolvi2.dat\"");
+  }
+}
+
+// A datafile that loads but lacks objects, or holds the wrong kind or size at an index the game draws.
+TEST(BadInput, DatafileWithTooFewOrWrongObjects) {
+  EXPECT_STREQ(datafile_problem(test_data()), "");
+  DATAFILE *good = test_data();
+  static DATAFILE changed[OBJ_COUNT + 1];
+  BITMAP *small = create_bitmap(3, 3);
+  struct {
+    const char *name;
+    int index;
+    DATAFILE replacement;
+  } cases[] = {
+      {"ends before the turret", OBJ_TURRET, DATAFILE{nullptr, DAT_END, 0, nullptr}},
+      {"ends after one object", 1, DATAFILE{nullptr, DAT_END, 0, nullptr}},
+      {"palette where a wall belongs", OBJ_WALL1, good[OBJ_PALETTE]},
+      {"bitmap where the palette belongs", OBJ_PALETTE, good[OBJ_WALL1]},
+      {"spike too small", OBJ_SPIKE, DATAFILE{small, DAT_BITMAP, 9, nullptr}},
+      {"enemy too small", OBJ_ENEMY2, DATAFILE{small, DAT_BITMAP, 9, nullptr}},
+  };
+  for (auto &c : cases) {
+    SCOPED_TRACE(c.name);
+    std::memcpy(changed, good, sizeof(changed));
+    changed[c.index] = c.replacement;
+    const char *problem = datafile_problem(changed);
+    EXPECT_STRNE(problem, "");
+    EXPECT_EQ(std::strchr(problem, '\n'), nullptr) << "one line";
+  }
+  destroy_bitmap(small);
+}
