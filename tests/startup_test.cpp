@@ -57,3 +57,12 @@ TEST(Startup, StartDirectory) {
   start_directory((too_long + "/keyhop").c_str(), dir);
   EXPECT_STREQ(dir, "");
 }
+
+TEST(Startup, ChosenNameFitsTheNameBuffer) {
+  fresh_run();
+  std::string longest(FILENAME_SIZE - 1, 'p');
+  EXPECT_TRUE(take_chosen_name(longest.c_str()));
+  EXPECT_EQ(std::string(filename), longest);
+  EXPECT_FALSE(take_chosen_name((longest + "q").c_str()));
+  EXPECT_EQ(std::string(filename), longest) << "a name too long leaves the buffer alone";
+}

@@ -78,6 +78,9 @@ void game_timer();
 // '/' or the directory does not fit a buffer of START_DIR_SIZE.
 void start_directory(const char *argv0, char *dir);
 
+// Copies the path chosen in the file selector into filename; false when it does not fit.
+bool take_chosen_name(const char *chosen);
+
 // The play mode that the chosen name asks for.
 int32_t mode_of(const char *name);
 

@@ -16,6 +16,9 @@ volatile int32_t game_time;
 
 static constexpr int TIMER_MS = 1;
 static constexpr int SELECTOR_SIZE = -1;  // the file selector's classic size
+// The selector counts its buffer in the widest characters of the library's text format (UTF-8, up to
+// 4 bytes each); given only filename's 150 bytes it would take no more than 36 characters.
+static constexpr int SELECTOR_BYTES = FILENAME_SIZE * 4;
 
 void game_timer() { game_time = game_time + 1; }
 END_OF_FUNCTION(game_timer)
@@ -41,6 +44,13 @@ void start_directory(const char *argv0, char *dir) {
   if (len >= (size_t)START_DIR_SIZE) return;
   std::memcpy(dir, argv0, len);
   dir[len] = '\0';
+}
+
+bool take_chosen_name(const char *chosen) {
+  size_t len = std::strlen(chosen);
+  if (len >= (size_t)FILENAME_SIZE) return false;
+  std::memcpy(filename, chosen, len + 1);
+  return true;
 }
 
 int32_t mode_of(const char *name) {
@@ -105,8 +115,15 @@ void init_all() {
   open_display(settings.display, settings.scale);
   show_mouse(screen);
   set_palette((RGB *)data[OBJ_PALETTE].dat);
-  if (!select_file("Enter a file (.maz or .cpn)", filename, "MAZ;CPN", FILENAME_SIZE, SELECTOR_SIZE, SELECTOR_SIZE))
+  char chosen[SELECTOR_BYTES] = "";
+  if (!select_file("Enter a file (.maz or .cpn)", chosen, "MAZ;CPN", SELECTOR_BYTES, SELECTOR_SIZE, SELECTOR_SIZE))
     std::exit(0);
+  // Mended: a path the name buffer cannot hold is named and refused, never cut short into another name.
+  if (!take_chosen_name(chosen)) {
+    std::printf("\n%s is longer than %d characters.  ", chosen, FILENAME_SIZE - 1);
+    std::fflush(stdout);
+    std::exit(1);
+  }
   single_or_multi = mode_of(filename);
   if (single_or_multi == MODE_CAMPAIGN) open_campaign();
   if (single_or_multi == MODE_UNKNOWN) std::exit(1);
