@@ -44,7 +44,8 @@ static bool in_view(int64_t x, int64_t y, int w, int h, int view_x, int view_y) 
 // is taken or blocks, and no turret is level with the player, so that no turret fires and the cooldown
 // stays at 0: the whole grid is scanned for turrets in every frame.
 static void crowded_grid() {
-  static const int32_t masked[] = {T_TURRET_R, T_KEY1, T_DOOR1, T_TURRET_L, T_KEY2, T_DOOR2, T_AMMO, T_KEY3, T_DOOR3};
+  static const int32_t masked[] = {T_TURRET_R, T_KEY1, T_DOOR1, T_TURRET_L, T_KEY2,
+                                   T_DOOR2,    T_AMMO, T_KEY3,  T_DOOR3};
   constexpr int MASKED_KINDS = sizeof(masked) / sizeof(masked[0]);
   for (int row = 0; row < MAP_H; row++)
     for (int col = 0; col < MAP_W; col++) map[row * MAP_W + col] = masked[(row * MAP_W + col) % MASKED_KINDS];
@@ -101,7 +102,9 @@ static void start_headless() {
   crowded_grid();
   crowded_enemies();
   crowded_bullets();
-  level_path = (std::filesystem::temp_directory_path() / ("keyhop-bench-" + std::to_string(getpid()) + ".maz")).string();
+  level_path =
+      (std::filesystem::temp_directory_path() / ("keyhop-bench-" + std::to_string(getpid()) + ".maz"))
+          .string();
   FILE *f = std::fopen(level_path.c_str(), "wb");
   if (f == nullptr || std::fwrite(map, 1, sizeof(map), f) != sizeof(map) ||
       std::fwrite(enemy, 1, sizeof(enemy), f) != sizeof(enemy) || std::fclose(f) != 0) {

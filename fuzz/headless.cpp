@@ -53,7 +53,8 @@ void start_headless() {
 const std::string &scratch_dir() {
   static std::string dir;
   if (dir.empty()) {
-    std::filesystem::path base = std::filesystem::temp_directory_path() / ("keyhop-fuzz-" + std::to_string(getpid()));
+    std::filesystem::path base =
+        std::filesystem::temp_directory_path() / ("keyhop-fuzz-" + std::to_string(getpid()));
     std::filesystem::create_directories(base);
     dir = base.string();
     std::atexit([] { std::filesystem::remove_all(dir); });

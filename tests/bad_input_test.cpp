@@ -85,8 +85,8 @@ TEST(BadInput, ExtremeTileCodes) {
     int32_t code;
     bool solid;
   } cases[] = {
-      {INT32_MIN, true}, {-1, true},     {5, false},   {8, false},   {11, false},       {99, false},
-      {102, false},      {149, false},   {161, false}, {199, false}, {201, false},      {INT32_MAX, false},
+      {INT32_MIN, true}, {-1, true},   {5, false},   {8, false},   {11, false},  {99, false},
+      {102, false},      {149, false}, {161, false}, {199, false}, {201, false}, {INT32_MAX, false},
   };
   std::string dir = temp_dir();
   for (auto &c : cases) {
@@ -292,8 +292,8 @@ struct program_run {
 
 static program_run run_program(const std::string &dir, const std::string &prefix) {
   std::string out = dir + "/program-stdout.txt";
-  std::string command = "cd " + dir + " && " + prefix + " timeout " + std::to_string(RUN_LIMIT_S) + " " + dir +
-                        "/keyhop </dev/null >" + out + " 2>/dev/null";
+  std::string command = "cd " + dir + " && " + prefix + " timeout " + std::to_string(RUN_LIMIT_S) + " " +
+                        dir + "/keyhop </dev/null >" + out + " 2>/dev/null";
   int raw = std::system(command.c_str());
   return {WIFEXITED(raw) ? WEXITSTATUS(raw) : -1, read_file(out)};
 }

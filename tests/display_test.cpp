@@ -83,11 +83,16 @@ TEST_F(Display, TheScreenShowsAnExactEnlargementOfTheFrame) {
     display_mode mode;
     int scale, desktop_w, desktop_h;
   } cases[] = {
-      {DISPLAY_ORIGINAL, SCALE_AUTO, 1920, 1080}, {DISPLAY_WINDOW, 1, 1920, 1080},
-      {DISPLAY_WINDOW, 2, 1920, 1080},           {DISPLAY_WINDOW, 3, 1920, 1080},
-      {DISPLAY_WINDOW, SCALE_AUTO, 1920, 1080},  {DISPLAY_FULLSCREEN, SCALE_AUTO, 1920, 1080},
-      {DISPLAY_FULLSCREEN, SCALE_AUTO, 1366, 768}, {DISPLAY_FULLSCREEN, 2, 1280, 1024},
-      {DISPLAY_FULLSCREEN, SCALE_AUTO, 1280, 1024}, {DISPLAY_FULLSCREEN, 1, 800, 600},
+      {DISPLAY_ORIGINAL, SCALE_AUTO, 1920, 1080},
+      {DISPLAY_WINDOW, 1, 1920, 1080},
+      {DISPLAY_WINDOW, 2, 1920, 1080},
+      {DISPLAY_WINDOW, 3, 1920, 1080},
+      {DISPLAY_WINDOW, SCALE_AUTO, 1920, 1080},
+      {DISPLAY_FULLSCREEN, SCALE_AUTO, 1920, 1080},
+      {DISPLAY_FULLSCREEN, SCALE_AUTO, 1366, 768},
+      {DISPLAY_FULLSCREEN, 2, 1280, 1024},
+      {DISPLAY_FULLSCREEN, SCALE_AUTO, 1280, 1024},
+      {DISPLAY_FULLSCREEN, 1, 800, 600},
   };
   for (auto &c : cases) {
     picture_rec p = plan_display(c.mode, c.scale, c.desktop_w, c.desktop_h);
@@ -115,7 +120,8 @@ TEST_F(Display, EndScreensAreShownAtTheSameScale) {
 TEST_F(Display, TheMouseFollowsTheScaling) {
   picture = plan_display(DISPLAY_FULLSCREEN, SCALE_AUTO, 1920, 1080);  // scale 5 at (160, 40)
   // Screen position, then the picture column and row under it; the borders count as the nearest edge.
-  const int columns[][2] = {{0, 0}, {159, 0}, {160, 0}, {164, 0}, {165, 1}, {1759, 319}, {1760, 319}, {1919, 319}};
+  const int columns[][2] = {{0, 0},   {159, 0},    {160, 0},    {164, 0},
+                            {165, 1}, {1759, 319}, {1760, 319}, {1919, 319}};
   for (auto &c : columns) EXPECT_EQ(picture_x_at(c[0]), c[1]) << "x " << c[0];
   const int rows[][2] = {{0, 0}, {39, 0}, {40, 0}, {44, 0}, {45, 1}, {1039, 199}, {1040, 199}, {1079, 199}};
   for (auto &r : rows) EXPECT_EQ(picture_y_at(r[0]), r[1]) << "y " << r[0];

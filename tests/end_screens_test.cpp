@@ -76,7 +76,9 @@ TEST(EndScreens, CampaignNames) {
   fresh_run();
   std::string dir = temp_dir();
   std::string longest(FILENAME_SIZE - 1, 'n');
-  std::ofstream(dir + "/names.cpn") << "  \n" << longest << " " << longest << "x" << " after";
+  std::ofstream(dir + "/names.cpn") << "  \n"
+                                    << longest << " " << longest << "x"
+                                    << " after";
   FILE *f = std::fopen((dir + "/names.cpn").c_str(), "r");
   ASSERT_EQ(read_level_name(f), NEXT_OK);
   EXPECT_EQ(std::string(filename), longest);

@@ -59,7 +59,8 @@ TEST(Install, TheInstalledTreeStartsFromTheLauncherAndFindsItsData) {
   fs::path work = temp_dir();
   fs::path prefix = work / "prefix";
   fs::path build = fs::path(game_dir()).parent_path();
-  ASSERT_EQ(run("cmake --install \"" + build.string() + "\" --prefix \"" + prefix.string() + "\" >/dev/null"), 0);
+  ASSERT_EQ(run("cmake --install \"" + build.string() + "\" --prefix \"" + prefix.string() + "\" >/dev/null"),
+            0);
 
   fs::path game = prefix / "lib/keyhop";
   for (const char *f : {"keyhop", "tolvi2.dat"}) EXPECT_TRUE(fs::is_regular_file(game / f)) << f;
@@ -81,7 +82,8 @@ TEST(Install, TheInstalledTreeStartsFromTheLauncherAndFindsItsData) {
     std::string ext = e.path().extension().string();
     if (ext != ".maz" && ext != ".cpn") continue;
     EXPECT_TRUE(fs::is_regular_file(game / e.path().filename())) << e.path().filename();
-    if (ext == ".maz" && (level.empty() || e.path().filename().string() < level)) level = e.path().filename().string();
+    if (ext == ".maz" && (level.empty() || e.path().filename().string() < level))
+      level = e.path().filename().string();
   }
 
   // The tree still works once moved: the launcher finds the folder from where it lies.

@@ -10,10 +10,9 @@
 #include "shell/shell.h"
 #include "support.h"
 
-static const char *const ENV_NAMES[] = {"KEYHOP_DISPLAY",  "KEYHOP_SCALE",    "KEYHOP_KEY_LEFT",
-                                        "KEYHOP_KEY_RIGHT", "KEYHOP_KEY_JUMP", "KEYHOP_KEY_SHOOT",
-                                        "KEYHOP_KEY_QUIT",  "KEYHOP_KEY_CONTINUE", "XDG_CONFIG_HOME",
-                                        "HOME"};
+static const char *const ENV_NAMES[] = {
+    "KEYHOP_DISPLAY",   "KEYHOP_SCALE",    "KEYHOP_KEY_LEFT",     "KEYHOP_KEY_RIGHT", "KEYHOP_KEY_JUMP",
+    "KEYHOP_KEY_SHOOT", "KEYHOP_KEY_QUIT", "KEYHOP_KEY_CONTINUE", "XDG_CONFIG_HOME",  "HOME"};
 
 // Every variable the settings look at starts unset and is given back afterwards; so are the action keys.
 class Settings : public testing::Test {
@@ -85,7 +84,8 @@ static const one_setting ONE_SETTINGS[] = {
     {"key_jump", "lctrl", "KEYHOP_KEY_JUMP", [](settings_rec &s) { s.keys[ACT_JUMP] = KEY_LCONTROL; }},
     {"key_shoot", "pad0", "KEYHOP_KEY_SHOOT", [](settings_rec &s) { s.keys[ACT_SHOOT] = KEY_0_PAD; }},
     {"key_quit", "q", "KEYHOP_KEY_QUIT", [](settings_rec &s) { s.keys[ACT_QUIT] = KEY_Q; }},
-    {"key_continue", "space", "KEYHOP_KEY_CONTINUE", [](settings_rec &s) { s.keys[ACT_CONTINUE] = KEY_SPACE; }},
+    {"key_continue", "space", "KEYHOP_KEY_CONTINUE",
+     [](settings_rec &s) { s.keys[ACT_CONTINUE] = KEY_SPACE; }},
 };
 
 TEST_F(Settings, EachSettingFromTheFileAndFromTheEnvironment) {
@@ -123,17 +123,22 @@ TEST_F(Settings, ABadValueIsNamedAndItsDefaultUsed) {
   struct {
     const char *name, *value, *env;
   } cases[] = {
-      {"display", "big", "KEYHOP_DISPLAY"},   {"scale", "0", "KEYHOP_SCALE"},
-      {"scale", "17", "KEYHOP_SCALE"},        {"scale", "3x", "KEYHOP_SCALE"},
-      {"scale", "-2", "KEYHOP_SCALE"},        {"scale", "99999999999999999999", "KEYHOP_SCALE"},
-      {"key_jump", "hyperspace", "KEYHOP_KEY_JUMP"}, {"key_quit", "f13", "KEYHOP_KEY_QUIT"},
+      {"display", "big", "KEYHOP_DISPLAY"},
+      {"scale", "0", "KEYHOP_SCALE"},
+      {"scale", "17", "KEYHOP_SCALE"},
+      {"scale", "3x", "KEYHOP_SCALE"},
+      {"scale", "-2", "KEYHOP_SCALE"},
+      {"scale", "99999999999999999999", "KEYHOP_SCALE"},
+      {"key_jump", "hyperspace", "KEYHOP_KEY_JUMP"},
+      {"key_quit", "f13", "KEYHOP_KEY_QUIT"},
       {"key_left", "aa", "KEYHOP_KEY_LEFT"},
   };
   for (auto &c : cases) {
     for (bool from_env : {false, true}) {
       std::string context = std::string(from_env ? "env " : "file ") + c.name + "=" + c.value;
       // The other settings still come through around the bad one.
-      write_file(std::string("key_shoot = z\n") + (from_env ? "" : std::string(c.name) + " = " + c.value + "\n"));
+      write_file(std::string("key_shoot = z\n") +
+                 (from_env ? "" : std::string(c.name) + " = " + c.value + "\n"));
       if (from_env) setenv(c.env, c.value, 1);
       std::string printed;
       settings_rec s = read(printed);
@@ -143,7 +148,8 @@ TEST_F(Settings, ABadValueIsNamedAndItsDefaultUsed) {
       expect_same(s, want, context);
       EXPECT_EQ(std::count(printed.begin(), printed.end(), '\n'), 1) << context << ": " << printed;
       EXPECT_EQ(printed.back(), '\n') << context;
-      EXPECT_NE(printed.find(std::string("\"") + c.value + "\""), std::string::npos) << context << ": " << printed;
+      EXPECT_NE(printed.find(std::string("\"") + c.value + "\""), std::string::npos)
+          << context << ": " << printed;
       EXPECT_NE(printed.find(from_env ? c.env : c.name), std::string::npos) << context << ": " << printed;
     }
   }
@@ -166,12 +172,28 @@ TEST_F(Settings, KeyNames) {
     const char *name;
     int code;
   } cases[] = {
-      {"a", KEY_A},         {"Z", KEY_Z},          {"0", KEY_0},           {"9", KEY_9},
-      {"pad9", KEY_9_PAD},  {"f1", KEY_F1},        {"F12", KEY_F12},       {"left", KEY_LEFT},
-      {"UP", KEY_UP},       {"down", KEY_DOWN},    {"esc", KEY_ESC},       {"enter", KEY_ENTER},
-      {"rctrl", KEY_RCONTROL}, {"lshift", KEY_LSHIFT}, {"pad_enter", KEY_ENTER_PAD}, {"period", KEY_STOP},
-      {"", 0},              {"f0", 0},             {"f13", 0},             {"pad10", 0},
-      {"ctrl", 0},          {"left ", 0},
+      {"a", KEY_A},
+      {"Z", KEY_Z},
+      {"0", KEY_0},
+      {"9", KEY_9},
+      {"pad9", KEY_9_PAD},
+      {"f1", KEY_F1},
+      {"F12", KEY_F12},
+      {"left", KEY_LEFT},
+      {"UP", KEY_UP},
+      {"down", KEY_DOWN},
+      {"esc", KEY_ESC},
+      {"enter", KEY_ENTER},
+      {"rctrl", KEY_RCONTROL},
+      {"lshift", KEY_LSHIFT},
+      {"pad_enter", KEY_ENTER_PAD},
+      {"period", KEY_STOP},
+      {"", 0},
+      {"f0", 0},
+      {"f13", 0},
+      {"pad10", 0},
+      {"ctrl", 0},
+      {"left ", 0},
   };
   for (auto &c : cases) EXPECT_EQ(key_code_of(c.name), c.code) << "\"" << c.name << "\"";
 }

@@ -10,9 +10,8 @@ TEST(Startup, FindSubstring) {
     const char *str, *text;
     int found;
   } cases[] = {
-      {"ab", ".maz", 0},    {".maz", ".maz", 1},     {"x.mazy", ".maz", 1}, {"one.Maz", ".maz", 0},
-      {"", "", 1},          {"a", "", 1},            {"", "a", 0},          {"aaab", "aab", 1},
-      {"abab", "abb", 0},
+      {"ab", ".maz", 0}, {".maz", ".maz", 1}, {"x.mazy", ".maz", 1}, {"one.Maz", ".maz", 0}, {"", "", 1},
+      {"a", "", 1},      {"", "a", 0},        {"aaab", "aab", 1},    {"abab", "abb", 0},
   };
   for (auto &c : cases) EXPECT_EQ(find_substring(c.str, c.text), c.found) << c.str << " / " << c.text;
 }

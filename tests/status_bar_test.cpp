@@ -18,7 +18,8 @@ static bool shows_text(const std::string &text, int x, int colour = COL_STATUS_T
 }
 
 static bool icon_at(int obj, int x) {
-  return getpixel(buff, x, 193) == 99 && getpixel(buff, x + 1, 193) == 0 && getpixel(buff, x + 3, 195) == inside(obj);
+  return getpixel(buff, x, 193) == 99 && getpixel(buff, x + 1, 193) == 0 &&
+         getpixel(buff, x + 3, 195) == inside(obj);
 }
 
 // A one-pixel line from (130, 193) to (137, 199): one pixel in each of its eight columns.
@@ -26,7 +27,8 @@ static bool mark_shown() {
   int pixels = 0;
   for (int y = 193; y <= 199; y++)
     for (int x = 130; x <= 137; x++) pixels += getpixel(buff, x, y) == COL_END_SCREEN;
-  return pixels == 8 && getpixel(buff, 130, 193) == COL_END_SCREEN && getpixel(buff, 137, 199) == COL_END_SCREEN;
+  return pixels == 8 && getpixel(buff, 130, 193) == COL_END_SCREEN &&
+         getpixel(buff, 137, 199) == COL_END_SCREEN;
 }
 
 static void draw_bar() {

@@ -8,9 +8,9 @@
 #include <vector>
 
 #include "hazards/hazards.h"
+#include "player/player.h"
 #include "render/render.h"
 #include "shell/shell.h"
-#include "player/player.h"
 #include "world/world.h"
 
 // The folder that holds the built program, its datafile and its levels.

@@ -21,11 +21,11 @@ TEST(Walking, GridEdges) {
   struct {
     int x, left, right, x_after, facing_after;
   } cases[] = {
-      {0, 1, 0, 0, FACING_RIGHT},                  // Left at the left edge: no move, no turn
+      {0, 1, 0, 0, FACING_RIGHT},                          // Left at the left edge: no move, no turn
       {MAP_PIXELS_W - PLAYER_W, 0, 1, 1590, FACING_LEFT},  // Right at the right edge likewise
-      {0, 1, 1, 1, FACING_RIGHT},                  // both keys at the left edge walk right
-      {1590, 1, 1, 1589, FACING_LEFT},             // and at the right edge walk left
-      {700, 1, 1, 700, FACING_RIGHT},              // away from the edges: stand still, face right
+      {0, 1, 1, 1, FACING_RIGHT},                          // both keys at the left edge walk right
+      {1590, 1, 1, 1589, FACING_LEFT},                     // and at the right edge walk left
+      {700, 1, 1, 700, FACING_RIGHT},                      // away from the edges: stand still, face right
   };
   for (auto &c : cases) {
     camera_rec cam;

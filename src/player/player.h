@@ -37,10 +37,10 @@ constexpr int PLAYER_H = 15;
 
 // Frames and amounts that drive the player.
 constexpr int START_HEALTH = 3;
-constexpr int HURT_TIME = 200;     // frames of invulnerability after a hit
-constexpr int BLINK_TIME = 30;     // the flash counter runs 30 .. 0
-constexpr int JUMP_LIMIT = 80;     // pixels a jump rises at most
-constexpr int AMMO_PICKUP = 2;     // shots per ammunition pickup
+constexpr int HURT_TIME = 200;  // frames of invulnerability after a hit
+constexpr int BLINK_TIME = 30;  // the flash counter runs 30 .. 0
+constexpr int JUMP_LIMIT = 80;  // pixels a jump rises at most
+constexpr int AMMO_PICKUP = 2;  // shots per ammunition pickup
 constexpr int FACING_LEFT = 0;
 constexpr int FACING_RIGHT = 1;
 

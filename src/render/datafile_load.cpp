@@ -34,7 +34,8 @@ static bool objects_whole(const std::vector<uint8_t> &b, size_t at, size_t end, 
     if (!read_long(b, at, end, type)) return false;
     if (type == (uint32_t)DAT_PROPERTY) {
       uint32_t property;
-      if (!read_long(b, at, end, property) || !read_long(b, at, end, size) || !skip(at, end, size)) return false;
+      if (!read_long(b, at, end, property) || !read_long(b, at, end, size) || !skip(at, end, size))
+        return false;
       continue;
     }
     if (!read_long(b, at, end, size) || !read_long(b, at, end, unpacked)) return false;

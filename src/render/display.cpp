@@ -19,7 +19,8 @@ picture_rec plan_display(display_mode mode, int scale, int desktop_w, int deskto
     case DISPLAY_ORIGINAL:
       break;
     case DISPLAY_WINDOW:
-      plan.scale = scale != SCALE_AUTO ? scale : fit_scale(desktop_w - WINDOW_ROOM_W, desktop_h - WINDOW_ROOM_H);
+      plan.scale =
+          scale != SCALE_AUTO ? scale : fit_scale(desktop_w - WINDOW_ROOM_W, desktop_h - WINDOW_ROOM_H);
       plan.screen_w = SCREEN_W_PX * plan.scale;
       plan.screen_h = SCREEN_H_PX * plan.scale;
       break;
@@ -54,15 +55,19 @@ void open_display(display_mode mode, int scale) {
   picture = plan;
 }
 
-int picture_x_at(int screen_x) { return std::clamp((screen_x - picture.x) / picture.scale, 0, SCREEN_W_PX - 1); }
-int picture_y_at(int screen_y) { return std::clamp((screen_y - picture.y) / picture.scale, 0, SCREEN_H_PX - 1); }
+int picture_x_at(int screen_x) {
+  return std::clamp((screen_x - picture.x) / picture.scale, 0, SCREEN_W_PX - 1);
+}
+int picture_y_at(int screen_y) {
+  return std::clamp((screen_y - picture.y) / picture.scale, 0, SCREEN_H_PX - 1);
+}
 
 static void show_picture(BITMAP *bmp) {
   if (picture.scale == 1)
     blit(bmp, screen, 0, 0, picture.x, picture.y, SCREEN_W_PX, SCREEN_H_PX);
   else
-    stretch_blit(bmp, screen, 0, 0, SCREEN_W_PX, SCREEN_H_PX, picture.x, picture.y, SCREEN_W_PX * picture.scale,
-                 SCREEN_H_PX * picture.scale);
+    stretch_blit(bmp, screen, 0, 0, SCREEN_W_PX, SCREEN_H_PX, picture.x, picture.y,
+                 SCREEN_W_PX * picture.scale, SCREEN_H_PX * picture.scale);
 }
 
 void show_frame() { show_picture(buff); }
@@ -115,8 +120,10 @@ static int gui_mouse_x_scaled() {
 static int gui_mouse_y_scaled() { return picture_y_at(mouse_y); }
 
 int select_file(const char *message, char *path, const char *ext, int size, int w, int h) {
-  if (picture.scale == 1 && picture.x == 0 && picture.y == 0) return file_select_ex(message, path, ext, size, w, h);
-  // The desktop's own pointer, drawn where the player's pointer really is, which the hooks map to the picture.
+  if (picture.scale == 1 && picture.x == 0 && picture.y == 0)
+    return file_select_ex(message, path, ext, size, w, h);
+  // The desktop's own pointer, drawn where the player's pointer really is, which the hooks map to the
+  // picture.
   enable_hardware_cursor();
   select_mouse_cursor(MOUSE_CURSOR_ARROW);
   show_mouse(screen);

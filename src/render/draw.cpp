@@ -9,7 +9,7 @@ DATAFILE *data;
 BITMAP *buff;
 BITMAP *buff2;
 
-static constexpr int KEY_DROP = 4;  // keys hang 4 pixels below the top of their cell
+static constexpr int KEY_DROP = 4;     // keys hang 4 pixels below the top of their cell
 static constexpr int BLINK_HIDE = 14;  // while hurt, the player hides when blink is above this
 
 static BITMAP *object(int index) { return (BITMAP *)data[index].dat; }
@@ -33,20 +33,47 @@ static BITMAP *turret_left() {
 // The image a tile code shows in the layer; codes without one leave the background.
 static void draw_tile(int32_t code, int x, int y) {
   switch (code) {
-    case T_WALL1: blit(object(OBJ_WALL1), buff2, 0, 0, x, y, TILE, TILE); break;
-    case T_WALL2: blit(object(OBJ_WALL2), buff2, 0, 0, x, y, TILE, TILE); break;
-    case T_WALL3: blit(object(OBJ_WALL3), buff2, 0, 0, x, y, TILE, TILE); break;
-    case T_EXIT: blit(object(OBJ_EXIT), buff2, 0, 0, x, y, TILE, TILE); break;
-    case T_TURRET_R: masked_blit(object(OBJ_TURRET), buff2, 0, 0, x, y, TILE, TILE); break;
-    case T_TURRET_L: draw_sprite(buff2, turret_left(), x, y); break;
-    case T_KEY1: masked_blit(object(OBJ_KEY1), buff2, 0, 0, x, y + KEY_DROP, TILE, TILE); break;
-    case T_KEY2: masked_blit(object(OBJ_KEY2), buff2, 0, 0, x, y + KEY_DROP, TILE, TILE); break;
-    case T_KEY3: masked_blit(object(OBJ_KEY3), buff2, 0, 0, x, y + KEY_DROP, TILE, TILE); break;
-    case T_DOOR1: masked_blit(object(OBJ_DOOR1), buff2, 0, 0, x, y, TILE, TILE); break;
-    case T_DOOR2: masked_blit(object(OBJ_DOOR2), buff2, 0, 0, x, y, TILE, TILE); break;
-    case T_DOOR3: masked_blit(object(OBJ_DOOR3), buff2, 0, 0, x, y, TILE, TILE); break;
-    case T_AMMO: masked_blit(object(OBJ_AMMO), buff2, 0, 0, x, y, TILE, TILE); break;
-    default: break;
+    case T_WALL1:
+      blit(object(OBJ_WALL1), buff2, 0, 0, x, y, TILE, TILE);
+      break;
+    case T_WALL2:
+      blit(object(OBJ_WALL2), buff2, 0, 0, x, y, TILE, TILE);
+      break;
+    case T_WALL3:
+      blit(object(OBJ_WALL3), buff2, 0, 0, x, y, TILE, TILE);
+      break;
+    case T_EXIT:
+      blit(object(OBJ_EXIT), buff2, 0, 0, x, y, TILE, TILE);
+      break;
+    case T_TURRET_R:
+      masked_blit(object(OBJ_TURRET), buff2, 0, 0, x, y, TILE, TILE);
+      break;
+    case T_TURRET_L:
+      draw_sprite(buff2, turret_left(), x, y);
+      break;
+    case T_KEY1:
+      masked_blit(object(OBJ_KEY1), buff2, 0, 0, x, y + KEY_DROP, TILE, TILE);
+      break;
+    case T_KEY2:
+      masked_blit(object(OBJ_KEY2), buff2, 0, 0, x, y + KEY_DROP, TILE, TILE);
+      break;
+    case T_KEY3:
+      masked_blit(object(OBJ_KEY3), buff2, 0, 0, x, y + KEY_DROP, TILE, TILE);
+      break;
+    case T_DOOR1:
+      masked_blit(object(OBJ_DOOR1), buff2, 0, 0, x, y, TILE, TILE);
+      break;
+    case T_DOOR2:
+      masked_blit(object(OBJ_DOOR2), buff2, 0, 0, x, y, TILE, TILE);
+      break;
+    case T_DOOR3:
+      masked_blit(object(OBJ_DOOR3), buff2, 0, 0, x, y, TILE, TILE);
+      break;
+    case T_AMMO:
+      masked_blit(object(OBJ_AMMO), buff2, 0, 0, x, y, TILE, TILE);
+      break;
+    default:
+      break;
   }
 }
 
@@ -55,7 +82,8 @@ static void rebuild_layer(int cam_tile_x, int cam_tile_y) {
   clear_to_color(buff2, COL_BACKGROUND);
   redraw_flag = 0;
   for (int i = 0; i < LAYER_COLS; i++)
-    for (int j = 0; j < LAYER_ROWS; j++) draw_tile(map_cell(cam_tile_x - 1 + i, cam_tile_y - 1 + j), TILE * i, TILE * j);
+    for (int j = 0; j < LAYER_ROWS; j++)
+      draw_tile(map_cell(cam_tile_x - 1 + i, cam_tile_y - 1 + j), TILE * i, TILE * j);
 }
 
 static void draw_player() {

@@ -33,10 +33,10 @@ enum {
 constexpr const char *DATAFILE_NAME = "tolvi2.dat";
 
 // Palette indices the game draws with.
-constexpr int COL_BLACK = 0;         // the mask colour, the status strip, the background of text
-constexpr int COL_END_SCREEN = 4;    // the end screens and the shot mark
+constexpr int COL_BLACK = 0;       // the mask colour, the status strip, the background of text
+constexpr int COL_END_SCREEN = 4;  // the end screens and the shot mark
 constexpr int COL_STATUS_TEXT = 23;
-constexpr int COL_BACKGROUND = 50;   // the play area where no tile shows; the end screens' text
+constexpr int COL_BACKGROUND = 50;  // the play area where no tile shows; the end screens' text
 constexpr int COL_SHOT = 250;
 
 constexpr int SCREEN_W_PX = 320;

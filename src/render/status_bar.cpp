@@ -37,5 +37,6 @@ void draw_status_bar() {
   textout_ex(buff, font, text, AMMO_TEXT_X, TEXT_Y, COL_STATUS_TEXT, COL_BLACK);
   // The mark runs one pixel past the icon's bottom-right corner.
   if (you_bullet.active != 0 || you.shot_delay > 0)
-    line(buff, AMMO_ICON_X, TEXT_Y, AMMO_ICON_X + AMMO_ICON_SIZE, TEXT_Y + AMMO_ICON_SIZE - 1, COL_END_SCREEN);
+    line(buff, AMMO_ICON_X, TEXT_Y, AMMO_ICON_X + AMMO_ICON_SIZE, TEXT_Y + AMMO_ICON_SIZE - 1,
+         COL_END_SCREEN);
 }

@@ -68,8 +68,8 @@ static int camera_axis(int32_t screen_pos, int far_zone, int near_zone, int max_
 }
 
 int camera_step(camera_rec &cam) {
-  int count = camera_axis(you.screen_x, DEAD_RIGHT, DEAD_LEFT, CAM_MAX_TILE_X, cam.cam_tile_x, cam.cam_pixel_x,
-                          cam.cam_moving_x);
+  int count = camera_axis(you.screen_x, DEAD_RIGHT, DEAD_LEFT, CAM_MAX_TILE_X, cam.cam_tile_x,
+                          cam.cam_pixel_x, cam.cam_moving_x);
   count += camera_axis(you.screen_y, DEAD_BOTTOM, DEAD_TOP, CAM_MAX_TILE_Y, cam.cam_tile_y, cam.cam_pixel_y,
                        cam.cam_moving_y);
   return count;

@@ -1,12 +1,13 @@
-// The player's settings: the file in the desktop's configuration folder, its environment overrides, key names.
+// The player's settings: the file in the desktop's configuration folder, its environment overrides, key
+// names.
 #include <allegro.h>
+#include <strings.h>
 
 #include <cctype>
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <strings.h>
 
 #include "player/player.h"
 #include "render/render.h"
@@ -27,19 +28,44 @@ struct named_key {
 
 // Letters, digits, keypad digits and function keys are named by rule in key_code_of; these are the others.
 static const named_key NAMED_KEYS[] = {
-    {"left", KEY_LEFT},         {"right", KEY_RIGHT},           {"up", KEY_UP},
-    {"down", KEY_DOWN},         {"space", KEY_SPACE},           {"esc", KEY_ESC},
-    {"enter", KEY_ENTER},       {"tab", KEY_TAB},               {"backspace", KEY_BACKSPACE},
-    {"insert", KEY_INSERT},     {"delete", KEY_DEL},            {"home", KEY_HOME},
-    {"end", KEY_END},           {"pageup", KEY_PGUP},           {"pagedown", KEY_PGDN},
-    {"lshift", KEY_LSHIFT},     {"rshift", KEY_RSHIFT},         {"lctrl", KEY_LCONTROL},
-    {"rctrl", KEY_RCONTROL},    {"alt", KEY_ALT},               {"altgr", KEY_ALTGR},
-    {"minus", KEY_MINUS},       {"equals", KEY_EQUALS},         {"comma", KEY_COMMA},
-    {"period", KEY_STOP},       {"slash", KEY_SLASH},           {"semicolon", KEY_COLON},
-    {"quote", KEY_QUOTE},       {"backslash", KEY_BACKSLASH},   {"openbrace", KEY_OPENBRACE},
-    {"closebrace", KEY_CLOSEBRACE}, {"tilde", KEY_TILDE},       {"pad_enter", KEY_ENTER_PAD},
-    {"pad_plus", KEY_PLUS_PAD}, {"pad_minus", KEY_MINUS_PAD},   {"pad_slash", KEY_SLASH_PAD},
-    {"pad_asterisk", KEY_ASTERISK}, {"pad_delete", KEY_DEL_PAD},
+    {"left", KEY_LEFT},
+    {"right", KEY_RIGHT},
+    {"up", KEY_UP},
+    {"down", KEY_DOWN},
+    {"space", KEY_SPACE},
+    {"esc", KEY_ESC},
+    {"enter", KEY_ENTER},
+    {"tab", KEY_TAB},
+    {"backspace", KEY_BACKSPACE},
+    {"insert", KEY_INSERT},
+    {"delete", KEY_DEL},
+    {"home", KEY_HOME},
+    {"end", KEY_END},
+    {"pageup", KEY_PGUP},
+    {"pagedown", KEY_PGDN},
+    {"lshift", KEY_LSHIFT},
+    {"rshift", KEY_RSHIFT},
+    {"lctrl", KEY_LCONTROL},
+    {"rctrl", KEY_RCONTROL},
+    {"alt", KEY_ALT},
+    {"altgr", KEY_ALTGR},
+    {"minus", KEY_MINUS},
+    {"equals", KEY_EQUALS},
+    {"comma", KEY_COMMA},
+    {"period", KEY_STOP},
+    {"slash", KEY_SLASH},
+    {"semicolon", KEY_COLON},
+    {"quote", KEY_QUOTE},
+    {"backslash", KEY_BACKSLASH},
+    {"openbrace", KEY_OPENBRACE},
+    {"closebrace", KEY_CLOSEBRACE},
+    {"tilde", KEY_TILDE},
+    {"pad_enter", KEY_ENTER_PAD},
+    {"pad_plus", KEY_PLUS_PAD},
+    {"pad_minus", KEY_MINUS_PAD},
+    {"pad_slash", KEY_SLASH_PAD},
+    {"pad_asterisk", KEY_ASTERISK},
+    {"pad_delete", KEY_DEL_PAD},
 };
 
 struct key_setting {
@@ -49,14 +75,16 @@ struct key_setting {
 };
 
 static const key_setting KEY_SETTINGS[] = {
-    {"key_left", ACT_LEFT, "left"},   {"key_right", ACT_RIGHT, "right"}, {"key_jump", ACT_JUMP, "up"},
-    {"key_shoot", ACT_SHOOT, "space"}, {"key_quit", ACT_QUIT, "esc"},     {"key_continue", ACT_CONTINUE, "enter"},
+    {"key_left", ACT_LEFT, "left"}, {"key_right", ACT_RIGHT, "right"},
+    {"key_jump", ACT_JUMP, "up"},   {"key_shoot", ACT_SHOOT, "space"},
+    {"key_quit", ACT_QUIT, "esc"},  {"key_continue", ACT_CONTINUE, "enter"},
 };
 
 int key_code_of(const char *name) {
   size_t len = std::strlen(name);
   // The library numbers these keys in runs: a..z, 0..9, keypad 0..9, F1..F12.
-  if (len == 1 && std::isalpha((unsigned char)name[0])) return KEY_A + (std::tolower((unsigned char)name[0]) - 'a');
+  if (len == 1 && std::isalpha((unsigned char)name[0]))
+    return KEY_A + (std::tolower((unsigned char)name[0]) - 'a');
   if (len == 1 && std::isdigit((unsigned char)name[0])) return KEY_0 + (name[0] - '0');
   char spelled[KEY_NAME_SIZE];
   for (int d = 0; d <= 9; d++) {
@@ -95,7 +123,8 @@ static const char *setting_value(const char *name, const std::string &path, std:
   char env_name[ENV_NAME_SIZE];
   size_t n = std::strlen(ENV_PREFIX);
   std::memcpy(env_name, ENV_PREFIX, n);
-  for (const char *c = name; *c != '\0' && n < sizeof(env_name) - 1; c++) env_name[n++] = (char)std::toupper(*c);
+  for (const char *c = name; *c != '\0' && n < sizeof(env_name) - 1; c++)
+    env_name[n++] = (char)std::toupper(*c);
   env_name[n] = '\0';
   const char *env = std::getenv(env_name);
   if (env != nullptr && env[0] != '\0') {
@@ -115,7 +144,8 @@ static bool read_display(const char *value, display_mode &display) {
   static const struct {
     const char *name;
     display_mode mode;
-  } modes[] = {{"original", DISPLAY_ORIGINAL}, {"window", DISPLAY_WINDOW}, {"fullscreen", DISPLAY_FULLSCREEN}};
+  } modes[] = {
+      {"original", DISPLAY_ORIGINAL}, {"window", DISPLAY_WINDOW}, {"fullscreen", DISPLAY_FULLSCREEN}};
   for (auto &m : modes)
     if (strcasecmp(value, m.name) == 0) {
       display = m.mode;

@@ -18,8 +18,8 @@ extern FILE *levels;  // the open campaign file
 // Milliseconds since the frame began, counted by the library's timer.
 extern volatile int32_t game_time;
 
-constexpr int FRAME_MS = 11;    // a frame lasts at least this long
-constexpr int ANIM_DELAY = 6;   // the walking frame switches once the count passes this
+constexpr int FRAME_MS = 11;   // a frame lasts at least this long
+constexpr int ANIM_DELAY = 6;  // the walking frame switches once the count passes this
 constexpr int START_DIR_SIZE = 256;
 
 // The camera's dead zone, in screen pixels of the player's top-left corner.
@@ -49,7 +49,7 @@ struct camera_rec {
 // The player's settings: how the picture is shown and the key behind each action.
 struct settings_rec {
   display_mode display;
-  int scale;  // SCALE_AUTO or 1 .. SCALE_MAX
+  int scale;               // SCALE_AUTO or 1 .. SCALE_MAX
   int keys[ACTION_COUNT];  // library key codes
 };
 extern settings_rec settings;

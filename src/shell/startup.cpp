@@ -116,7 +116,8 @@ void init_all() {
   show_mouse(screen);
   set_palette((RGB *)data[OBJ_PALETTE].dat);
   char chosen[SELECTOR_BYTES] = "";
-  if (!select_file("Enter a file (.maz or .cpn)", chosen, "MAZ;CPN", SELECTOR_BYTES, SELECTOR_SIZE, SELECTOR_SIZE))
+  if (!select_file("Enter a file (.maz or .cpn)", chosen, "MAZ;CPN", SELECTOR_BYTES, SELECTOR_SIZE,
+                   SELECTOR_SIZE))
     std::exit(0);
   // Mended: a path the name buffer cannot hold is named and refused, never cut short into another name.
   if (!take_chosen_name(chosen)) {

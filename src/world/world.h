@@ -57,7 +57,9 @@ inline bool in_grid(int col, int row) { return col >= 0 && col < MAP_W && row >=
 inline int32_t map_cell(int col, int row) { return in_grid(col, row) ? map[row * MAP_W + col] : T_EMPTY; }
 
 // The cell holding a world pixel, by floor division.
-inline int cell_of(int32_t pixel) { return pixel >= 0 ? pixel / TILE : -((-(int64_t)pixel + TILE - 1) / TILE); }
+inline int cell_of(int32_t pixel) {
+  return pixel >= 0 ? pixel / TILE : -((-(int64_t)pixel + TILE - 1) / TILE);
+}
 
 // Tile tests shared by the player, the bullets and the shot.
 inline bool is_solid(int32_t code) { return code != T_EMPTY && code <= T_WALL4; }
