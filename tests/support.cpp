@@ -76,3 +76,20 @@ DATAFILE *test_data() {
   }
   return objects;
 }
+
+void setup_drawing() {
+  data = test_data();
+  if (buff == nullptr) buff = create_bitmap(SCREEN_W_PX, SCREEN_H_PX);
+  if (buff2 == nullptr) buff2 = create_bitmap(LAYER_W_PX, LAYER_H_PX);
+  static BITMAP *memory_screen = create_bitmap(SCREEN_W_PX, SCREEN_H_PX);
+  screen = memory_screen;
+}
+
+int play_frames(camera_rec &cam, int max_frames) {
+  int frames = 0;
+  while (frames < max_frames && you.health != 0 && you.level_done == 0) {
+    play_frame(cam);
+    frames++;
+  }
+  return frames;
+}

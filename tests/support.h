@@ -37,3 +37,10 @@ inline int32_t &cell(int col, int row) { return map[row * MAP_W + col]; }
 // and opaque drawing differ) and a mark of colour 99 in its top-left pixel (so that mirroring shows).
 // Object 11 is a palette. It stays alive for the whole test program.
 DATAFILE *test_data();
+
+// Points data at test_data() and gives buff, buff2 and screen memory bitmaps of the game's sizes.
+void setup_drawing();
+
+// Runs play_frame until the level ends or max_frames have passed; returns the frames played.
+struct camera_rec;
+int play_frames(camera_rec &cam, int max_frames);

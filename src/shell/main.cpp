@@ -9,7 +9,7 @@ int main(int argc, char **argv) {
   char start_dir[START_DIR_SIZE];
   start_directory(argc > 0 ? argv[0] : "", start_dir);
   // A failed change leaves the game in the folder it was started in.
-  if (start_dir[0] != '\0' && chdir(start_dir) != 0) start_dir[0] = '\0';
+  [[maybe_unused]] int changed = start_dir[0] != '\0' ? chdir(start_dir) : -1;
   init_all();
   for (;;) {
     init_level();

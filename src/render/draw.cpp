@@ -1,0 +1,76 @@
+// The frame: the cached tile layer, the player's sprite over it, then the hazards and the status bar.
+#include <allegro.h>
+
+#include "player/player.h"
+#include "render/render.h"
+#include "world/world.h"
+
+DATAFILE *data;
+BITMAP *buff;
+BITMAP *buff2;
+
+static constexpr int KEY_DROP = 4;  // keys hang 4 pixels below the top of their cell
+static constexpr int BLINK_HIDE = 14;  // while hurt, the player hides when blink is above this
+
+static BITMAP *object(int index) { return (BITMAP *)data[index].dat; }
+
+// The image a tile code shows in the layer; codes without one leave the background.
+static void draw_tile(int32_t code, int x, int y) {
+  switch (code) {
+    case T_WALL1: blit(object(OBJ_WALL1), buff2, 0, 0, x, y, TILE, TILE); break;
+    case T_WALL2: blit(object(OBJ_WALL2), buff2, 0, 0, x, y, TILE, TILE); break;
+    case T_WALL3: blit(object(OBJ_WALL3), buff2, 0, 0, x, y, TILE, TILE); break;
+    case T_EXIT: blit(object(OBJ_EXIT), buff2, 0, 0, x, y, TILE, TILE); break;
+    case T_TURRET_R: masked_blit(object(OBJ_TURRET), buff2, 0, 0, x, y, TILE, TILE); break;
+    case T_TURRET_L: draw_sprite_h_flip(buff2, object(OBJ_TURRET), x, y); break;
+    case T_KEY1: masked_blit(object(OBJ_KEY1), buff2, 0, 0, x, y + KEY_DROP, TILE, TILE); break;
+    case T_KEY2: masked_blit(object(OBJ_KEY2), buff2, 0, 0, x, y + KEY_DROP, TILE, TILE); break;
+    case T_KEY3: masked_blit(object(OBJ_KEY3), buff2, 0, 0, x, y + KEY_DROP, TILE, TILE); break;
+    case T_DOOR1: masked_blit(object(OBJ_DOOR1), buff2, 0, 0, x, y, TILE, TILE); break;
+    case T_DOOR2: masked_blit(object(OBJ_DOOR2), buff2, 0, 0, x, y, TILE, TILE); break;
+    case T_DOOR3: masked_blit(object(OBJ_DOOR3), buff2, 0, 0, x, y, TILE, TILE); break;
+    case T_AMMO: masked_blit(object(OBJ_AMMO), buff2, 0, 0, x, y, TILE, TILE); break;
+    default: break;
+  }
+}
+
+// The layer starts one cell left of and above the view's tile offsets; cells off the grid stay background.
+static void rebuild_layer(int cam_tile_x, int cam_tile_y) {
+  clear_to_color(buff2, COL_BACKGROUND);
+  redraw_flag = 0;
+  for (int i = 0; i < LAYER_COLS; i++)
+    for (int j = 0; j < LAYER_ROWS; j++) draw_tile(map_cell(cam_tile_x - 1 + i, cam_tile_y - 1 + j), TILE * i, TILE * j);
+}
+
+static void draw_player() {
+  if (you.hurt_time > 0 && you.blink > BLINK_HIDE) return;
+  BITMAP *image;
+  if (you.anim_frame == 0)
+    image = object(OBJ_PLAYER1);
+  else if (you.anim_frame == 1)
+    image = object(OBJ_PLAYER2);
+  else
+    return;
+  if (you.facing == FACING_RIGHT)
+    draw_sprite(buff, image, you.screen_x, you.screen_y);
+  else if (you.facing == FACING_LEFT)
+    draw_sprite_h_flip(buff, image, you.screen_x, you.screen_y);
+}
+
+void draw_all(int cam_tile_x, int prev_cam_tile_x, int cam_tile_y, int prev_cam_tile_y, int cam_pixel_x,
+              int cam_pixel_y) {
+  you.blink--;
+  if (you.blink < 0) you.blink = BLINK_TIME;
+  if (cam_tile_x != prev_cam_tile_x || cam_tile_y != prev_cam_tile_y || redraw_flag != 0)
+    rebuild_layer(cam_tile_x, cam_tile_y);
+  blit(buff2, buff, cam_pixel_x + TILE, cam_pixel_y + TILE, 0, 0, SCREEN_W_PX, PLAY_H_PX);
+  draw_player();
+  int view_x = cam_tile_x * TILE + cam_pixel_x;
+  int view_y = cam_tile_y * TILE + cam_pixel_y;
+  draw_spikes(view_x, view_y);
+  draw_enemies(view_x, view_y);
+  draw_bullets(view_x, view_y);
+  draw_shot(view_x, view_y);
+  draw_status_bar();
+  show_frame();
+}

@@ -1,0 +1,76 @@
+// The losing and winning screens, and moving on through a campaign.
+#include <allegro.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+
+#include "player/player.h"
+#include "render/render.h"
+#include "shell/shell.h"
+#include "world/world.h"
+
+static constexpr int MESSAGE_Y = 100;
+static constexpr int HINT_Y = 120;
+static constexpr int WAIT_POLL_MS = 1;
+
+next_status read_level_name(FILE *f) {
+  // Room for one character more than filename holds, so that a name too long is seen, never cut short.
+  char word[FILENAME_SIZE + 1];
+  int c;
+  do c = std::fgetc(f);
+  while (c != EOF && std::strchr(" \t\n\r\v\f", c) != nullptr);
+  // Mended: a campaign that runs out of names ends instead of replaying its last level for ever.
+  if (c == EOF) return NEXT_NONE;
+  size_t len = 0;
+  while (c != EOF && std::strchr(" \t\n\r\v\f", c) == nullptr) {
+    if (len == (size_t)FILENAME_SIZE - 1) return NEXT_TOO_LONG;
+    word[len++] = (char)c;
+    c = std::fgetc(f);
+  }
+  word[len] = '\0';
+  std::memcpy(filename, word, len + 1);
+  return NEXT_OK;
+}
+
+end_choice end_screen_key() {
+  if (held(ACT_QUIT)) return END_QUIT;
+  if (held(ACT_CONTINUE)) return END_CONTINUE;
+  return END_WAITING;
+}
+
+void draw_end_screen(const char *message) {
+  clear_to_color(screen, COL_END_SCREEN);
+  textout_centre_ex(screen, font, message, SCREEN_W_PX / 2, MESSAGE_Y, COL_BACKGROUND, COL_BLACK);
+  textout_centre_ex(screen, font, "ESC=Quit     ENTER=Continue", SCREEN_W_PX / 2, HINT_Y, COL_BACKGROUND,
+                    COL_BLACK);
+}
+
+// Mended: the screens sleep between looks at the keys instead of keeping a processor busy.
+static end_choice wait_end_screen() {
+  clear_keybuf();
+  end_choice choice;
+  while ((choice = end_screen_key()) == END_WAITING) rest(WAIT_POLL_MS);
+  return choice;
+}
+
+void died() {
+  draw_end_screen("YOU LOST!!!!!");
+  if (wait_end_screen() == END_QUIT) std::exit(0);
+}
+
+void won() {
+  draw_end_screen("YOU WIN!!!!!");
+  if (wait_end_screen() == END_QUIT) std::exit(0);
+  if (single_or_multi != MODE_CAMPAIGN) std::exit(0);
+  switch (read_level_name(levels)) {
+    case NEXT_OK:
+      return;
+    case NEXT_NONE:
+      std::exit(0);
+    case NEXT_TOO_LONG:
+      std::printf("\nA level name in the campaign is longer than %d characters.  ", FILENAME_SIZE - 1);
+      std::fflush(stdout);
+      std::exit(1);
+  }
+}

@@ -1,0 +1,68 @@
+// Starting a level: the level file, the player's start cell, the spikes and the per-level resets.
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+
+#include "hazards/hazards.h"
+#include "player/player.h"
+#include "world/world.h"
+
+void print_missing(const char *name) {
+  std::printf("\n%s does not exits.  ", name);
+  std::fflush(stdout);
+}
+
+// The grid block then the enemy block; whatever a short file does not reach is zero.
+static bool read_level_file(const char *name) {
+  FILE *f = std::fopen(name, "rb");
+  if (f == nullptr) return false;
+  // Mended: a short file leaves zeros, never the previous level's cells and enemies.
+  std::memset(map, 0, sizeof(map));
+  std::memset(enemy, 0, sizeof(enemy));
+  size_t got = std::fread(map, 1, sizeof(map), f);
+  if (got == sizeof(map)) got += std::fread(enemy, 1, sizeof(enemy), f);
+  std::fclose(f);
+  return true;
+}
+
+level_status start_level() {
+  empty_spikes();
+  if (std::strcmp(filename, END_MARKER) == 0) return LEVEL_END_MARKER;
+  if (!read_level_file(filename)) return LEVEL_MISSING;
+  // Column by column, top to bottom: the last start cell wins, and spikes take their slots in this order.
+  for (int c = 0; c < MAP_W; c++) {
+    for (int r = 0; r < MAP_H; r++) {
+      int32_t code = map[r * MAP_W + c];
+      if (code == T_START) {
+        you.x = c * TILE;
+        you.y = r * TILE;
+      } else if (code == T_SPIKE) {
+        place_spike(c, r);
+      }
+    }
+  }
+  you.jumping = 0;
+  you.health = START_HEALTH;
+  you.hurt_time = 0;
+  you.blink = BLINK_TIME;
+  you.level_done = 0;
+  you.key3 = 0;
+  you.key2 = 0;
+  you.key1 = 0;
+  you.ammo = 0;
+  for (bullet_rec &b : bullet) b.active = 0;
+  you_bullet.active = 0;
+  return LEVEL_READY;
+}
+
+void init_level() {
+  switch (start_level()) {
+    case LEVEL_READY:
+      return;
+    case LEVEL_END_MARKER:
+      std::exit(0);
+    case LEVEL_MISSING:
+      print_missing(filename);
+      std::exit(1);
+  }
+}

@@ -1,0 +1,59 @@
+// The play mode from a chosen name, and the start folder from the program's path.
+#include <cstring>
+#include <string>
+
+#include "shell/shell.h"
+#include "support.h"
+
+TEST(Startup, FindSubstring) {
+  struct {
+    const char *str, *text;
+    int found;
+  } cases[] = {
+      {"ab", ".maz", 0},    {".maz", ".maz", 1},     {"x.mazy", ".maz", 1}, {"one.Maz", ".maz", 0},
+      {"", "", 1},          {"a", "", 1},            {"", "a", 0},          {"aaab", "aab", 1},
+      {"abab", "abb", 0},
+  };
+  for (auto &c : cases) EXPECT_EQ(find_substring(c.str, c.text), c.found) << c.str << " / " << c.text;
+}
+
+TEST(Startup, PlayModeFromTheChosenName) {
+  struct {
+    const char *name;
+    int32_t mode;
+  } cases[] = {
+      {"/home/player/levels/one.maz", MODE_SINGLE},
+      {"/home/player/levels/tour.cpn", MODE_CAMPAIGN},
+      {"castle.mazes", MODE_SINGLE},
+      {"ONE.MAZ", MODE_SINGLE},
+      {"TOUR.CPN", MODE_CAMPAIGN},
+      {"one.Maz", MODE_UNKNOWN},
+      {"both.maz.cpn", MODE_CAMPAIGN},
+      {"both.cpn.maz", MODE_CAMPAIGN},
+      {"/home/player/old.cpn/one.maz", MODE_CAMPAIGN},
+      {"level", MODE_UNKNOWN},
+      {"", MODE_UNKNOWN},
+  };
+  for (auto &c : cases) EXPECT_EQ(mode_of(c.name), c.mode) << c.name;
+}
+
+TEST(Startup, StartDirectory) {
+  char dir[START_DIR_SIZE];
+  start_directory("/home/player/game/play", dir);
+  EXPECT_STREQ(dir, "/home/player/game");
+  start_directory("./keyhop", dir);
+  EXPECT_STREQ(dir, ".");
+  start_directory("/play", dir);
+  EXPECT_STREQ(dir, "");
+  start_directory("keyhop", dir);
+  EXPECT_STREQ(dir, "");
+
+  // The longest folder that fits, and one character more, which leaves the game where it was started.
+  std::string fits = "/" + std::string(START_DIR_SIZE - 2, 'a');
+  start_directory((fits + "/keyhop").c_str(), dir);
+  EXPECT_EQ(std::string(dir), fits);
+  std::string too_long = fits + "b";
+  std::memset(dir, 'x', sizeof(dir));
+  start_directory((too_long + "/keyhop").c_str(), dir);
+  EXPECT_STREQ(dir, "");
+}
