@@ -1,0 +1,217 @@
+// The level tool: lossless round trips between level files and text, and errors that point at the text.
+#include <sys/wait.h>
+
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <random>
+#include <sstream>
+
+#include "support.h"
+
+namespace {
+
+struct run_result {
+  int status;
+  std::string output;
+};
+
+// Runs the tool with its output kept in dir, the calling test's temporary folder.
+run_result run_tool(const std::string &dir, const std::string &args) {
+  std::string out = dir + "/tool-output.txt";
+  std::string command = game_dir() + "/keyhop-level " + args + " >" + out + " 2>&1";
+  int raw = std::system(command.c_str());
+  std::ifstream in(out);
+  std::stringstream text;
+  text << in.rdbuf();
+  return {WIFEXITED(raw) ? WEXITSTATUS(raw) : -1, text.str()};
+}
+
+std::string read_all(const std::string &path) {
+  std::ifstream in(path, std::ios::binary);
+  std::stringstream all;
+  all << in.rdbuf();
+  return all.str();
+}
+
+void write_all(const std::string &path, const std::string &bytes) {
+  std::ofstream out(path, std::ios::binary);
+  out << bytes;
+}
+
+// dump, then build the dump: the level file must come back byte for byte, and dumping the rebuilt
+// file must give the same text again.
+void expect_round_trip(const std::string &dir, const std::string &bytes) {
+  write_all(dir + "/a.maz", bytes);
+  run_result dumped = run_tool(dir, "dump " + dir + "/a.maz " + dir + "/a.txt");
+  ASSERT_EQ(dumped.status, 0) << dumped.output;
+  run_result built = run_tool(dir, "build " + dir + "/a.txt " + dir + "/b.maz");
+  ASSERT_EQ(built.status, 0) << built.output;
+  EXPECT_TRUE(read_all(dir + "/b.maz") == bytes) << "the rebuilt level file differs";
+  ASSERT_EQ(run_tool(dir, "dump " + dir + "/b.maz " + dir + "/b.txt").status, 0);
+  EXPECT_EQ(read_all(dir + "/a.txt"), read_all(dir + "/b.txt"));
+}
+
+void put_word(std::string &bytes, size_t word, uint32_t v) {
+  for (int i = 0; i < 4; i++) bytes[word * 4 + i] = static_cast<char>(v >> (8 * i));
+}
+
+}  // namespace
+
+TEST(LevelTool, RandomLevelFilesComeBackByteForByte) {
+  std::string dir = temp_dir();
+  // Pure noise exercises the cell and field lines for values without a name; a mix of the game's own
+  // tile codes, a few stray codes and sparse enemy records exercises the glyphs and the empty slots.
+  const int32_t known[] = {T_EMPTY, T_WALL1,    T_WALL2,    T_WALL3, T_WALL4, T_START,
+                           T_EXIT,  T_TURRET_R, T_TURRET_L, T_KEY1,  T_KEY2,  T_KEY3,
+                           T_DOOR1, T_DOOR2,    T_DOOR3,    T_AMMO,  T_SPIKE};
+  for (uint32_t seed = 1; seed <= 3; seed++) {
+    std::mt19937 gen(seed);
+    std::string noise(LEVEL_BYTES, '\0');
+    for (char &b : noise) b = static_cast<char>(gen());
+    expect_round_trip(dir, noise);
+
+    std::string mixed(LEVEL_BYTES, '\0');
+    for (size_t cell = 0; cell < MAP_CELLS; cell++)
+      put_word(mixed, cell, gen() % 50 == 0 ? gen() : static_cast<uint32_t>(known[gen() % std::size(known)]));
+    for (size_t word = MAP_CELLS; word < LEVEL_BYTES / 4; word++)
+      if (gen() % 7 == 0) put_word(mixed, word, gen() % 3 == 0 ? gen() : gen() % 2000);
+    expect_round_trip(dir, mixed);
+  }
+}
+
+TEST(LevelTool, ShippedLevelsRoundTrip) {
+  std::string dir = temp_dir();
+  int levels_seen = 0;
+  for (const auto &entry : std::filesystem::directory_iterator(std::string(KEYHOP_SOURCE_DIR) + "/levels")) {
+    if (entry.path().extension() != ".lvl") continue;
+    levels_seen++;
+    SCOPED_TRACE(entry.path().filename().string());
+    std::string built = game_dir() + "/" + entry.path().stem().string() + ".maz";
+    std::string bytes = read_all(built);
+    ASSERT_EQ(bytes.size(), static_cast<size_t>(LEVEL_BYTES)) << built << " was not built";
+    expect_round_trip(dir, bytes);
+  }
+  EXPECT_GT(levels_seen, 0);
+}
+
+TEST(LevelTool, DumpRefusesAFileOfTheWrongSize) {
+  std::string dir = temp_dir();
+  write_all(dir + "/short.maz", std::string(LEVEL_BYTES - 1, '\0'));
+  run_result r = run_tool(dir, "dump " + dir + "/short.maz " + dir + "/short.txt");
+  EXPECT_NE(r.status, 0);
+  EXPECT_NE(r.output.find("59199 bytes"), std::string::npos) << r.output;
+  EXPECT_FALSE(std::filesystem::exists(dir + "/short.txt"));
+}
+
+TEST(LevelTool, TileUnitsAndNamesBuildTheRecordsTheyMean) {
+  std::string dir = temp_dir();
+  std::string text = "grid\n";
+  for (int r = 0; r < MAP_H; r++) text += std::string(MAP_W, r == 3 ? '#' : '.') + "\n";
+  text += "cell 7 3 -5\n";
+  text.replace(5 + 3 * 101 + 7, 1, "?");
+  text += "enemy 4 x=12t y=3t+2 move=vertical y_turn1=-1t y_turn2=40 kind=2 dir=1 alive=1 reserved6=-9\n";
+  write_all(dir + "/l.txt", text);
+  run_result r = run_tool(dir, "build " + dir + "/l.txt " + dir + "/l.maz");
+  ASSERT_EQ(r.status, 0) << r.output;
+  std::string bytes = read_all(dir + "/l.maz");
+  ASSERT_EQ(bytes.size(), static_cast<size_t>(LEVEL_BYTES));
+  std::memcpy(map, bytes.data(), GRID_BYTES);
+  std::memcpy(enemy, bytes.data() + GRID_BYTES, ENEMY_BLOCK_BYTES);
+  EXPECT_EQ(cell(6, 3), T_WALL1);
+  EXPECT_EQ(cell(7, 3), -5);
+  EXPECT_EQ(cell(7, 4), T_EMPTY);
+  const enemy_rec &e = enemy[4];
+  EXPECT_EQ(e.x, 192);
+  EXPECT_EQ(e.y, 50);
+  EXPECT_EQ(e.move, MOVE_VERTICAL);
+  EXPECT_EQ(e.y_turn1, -16);
+  EXPECT_EQ(e.y_turn2, 40);
+  EXPECT_EQ(e.kind, 2);
+  EXPECT_EQ(e.reserved6, -9);
+  EXPECT_EQ(e.x_turn1, 0);
+  EXPECT_EQ(enemy[3].alive, 0);
+}
+
+// Each case breaks a good level text in one way; the error must name the line and column of the fault
+// and no level file may appear.
+TEST(LevelTool, BadTextNamesLineAndColumnAndWritesNothing) {
+  const std::string good_row(MAP_W, '.');
+  const std::string enemy_line =
+      "enemy 0 x=16 y=32 move=horizontal x_turn1=0 x_turn2=64 kind=1 dir=1 alive=1";
+  auto level_text = [&](std::vector<std::string> rows, std::vector<std::string> after) {
+    std::string text = "; a test level\ngrid\n";
+    for (const std::string &row : rows) text += row + "\n";
+    for (const std::string &line : after) text += line + "\n";
+    return text;
+  };
+  std::vector<std::string> rows(MAP_H, good_row);
+  // Grid row r is on line r + 3; the first line after the grid is line 103.
+  struct bad_case {
+    const char *what;
+    std::string text;
+    std::string where;
+    std::string says;
+  };
+  std::vector<bad_case> cases;
+  {
+    auto r = rows;
+    r[4][16] = 'x';
+    cases.push_back({"unknown glyph", level_text(r, {enemy_line}), "7:17", "unknown glyph 'x'"});
+  }
+  {
+    auto r = rows;
+    r[9] += "#";
+    cases.push_back({"line too long", level_text(r, {}), "12:101", "this one has 101"});
+  }
+  {
+    auto r = rows;
+    r[9].pop_back();
+    cases.push_back({"line too short", level_text(r, {}), "12:100", "this one has 99"});
+  }
+  {
+    auto r = rows;
+    r.pop_back();
+    cases.push_back({"too few lines", level_text(r, {enemy_line}), "102:1", "the grid has 99 lines"});
+  }
+  {
+    auto r = rows;
+    r.push_back(good_row);
+    cases.push_back({"too many lines", level_text(r, {}), "103:1", "more than 100 lines"});
+  }
+  {
+    auto r = rows;
+    r[2][5] = '?';
+    cases.push_back({"'?' without its cell line", level_text(r, {}), "5:6", "no cell line"});
+  }
+  cases.push_back(
+      {"cell line for a cell that is not '?'", level_text(rows, {"cell 5 2 77"}), "103:1", "is not '?'"});
+  cases.push_back({"unknown enemy field", level_text(rows, {"enemy 3 x=1 speed=4"}), "103:13",
+                   "unknown enemy field 'speed'"});
+  cases.push_back(
+      {"enemy value not a number", level_text(rows, {"enemy 3 x=1 y=ten"}), "103:15", "'ten' of 'y'"});
+  cases.push_back({"enemy index out of range", level_text(rows, {"enemy 300 x=1"}), "103:7", "0 to 299"});
+  cases.push_back({"enemy given twice", level_text(rows, {enemy_line, enemy_line}), "104:7",
+                   "already given on line 103"});
+  cases.push_back({"field without a value", level_text(rows, {"enemy 1 kind"}), "103:9", "name=value"});
+  cases.push_back({"unknown line", level_text(rows, {"turret 3 4"}), "103:1", "unknown line 'turret'"});
+  cases.push_back({"no grid", "; nothing here\n", "2:1", "no grid"});
+
+  std::string dir = temp_dir();
+  for (const bad_case &c : cases) {
+    SCOPED_TRACE(c.what);
+    write_all(dir + "/bad.txt", c.text);
+    run_result r = run_tool(dir, "build " + dir + "/bad.txt " + dir + "/bad.maz");
+    EXPECT_NE(r.status, 0);
+    EXPECT_NE(r.output.find(dir + "/bad.txt:" + c.where + ": "), std::string::npos) << r.output;
+    EXPECT_NE(r.output.find(c.says), std::string::npos) << r.output;
+    EXPECT_FALSE(std::filesystem::exists(dir + "/bad.maz"));
+    EXPECT_FALSE(std::filesystem::exists(dir + "/bad.maz.partial"));
+  }
+
+  // The same good text builds, so the faults above are what made the difference.
+  write_all(dir + "/good.txt", level_text(rows, {enemy_line}));
+  EXPECT_EQ(run_tool(dir, "build " + dir + "/good.txt " + dir + "/good.maz").status, 0);
+  EXPECT_EQ(read_all(dir + "/good.maz").size(), static_cast<size_t>(LEVEL_BYTES));
+}

@@ -1,0 +1,25 @@
+// The text form of a level file: a grid of glyphs, cell lines for codes without a glyph, enemy lines.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+#include "hazards/hazards.h"
+#include "world/world.h"
+
+// A level file's contents, the grid block and the enemy block.
+struct level_image {
+  int32_t grid[MAP_CELLS];
+  enemy_rec enemies[ENEMY_COUNT];
+};
+
+// The bytes of a level file, exactly LEVEL_BYTES of them, and back. decode_level refuses any other size.
+std::string encode_level(const level_image &level);
+bool decode_level(const std::string &bytes, level_image &level, std::string &error);
+
+// Text form of a level; format_level and parse_level are inverse for every level image.
+std::string format_level(const level_image &level);
+
+// Fills level from its text form. On failure returns false with error as "LINE:COLUMN: message",
+// both counted from 1.
+bool parse_level(const std::string &text, level_image &level, std::string &error);

@@ -1,0 +1,331 @@
+// keyhop-replay: plays a level or a campaign from program start with a recorded input, through the
+// game's own frame, with no display and no timer, and tells how it ended.
+#include <allegro.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "hazards/hazards.h"
+#include "player/player.h"
+#include "png.h"
+#include "render/render.h"
+#include "replay_input.h"
+#include "shell/shell.h"
+#include "world/world.h"
+
+namespace {
+
+constexpr int EXIT_USAGE = 2;
+constexpr uint64_t FNV_OFFSET = 14695981039346656037ull;
+constexpr uint64_t FNV_PRIME = 1099511628211ull;
+constexpr int PALETTE_SIZE = 256;
+constexpr const char *LOST_MESSAGE = "YOU LOST!!!!!";
+constexpr const char *WON_MESSAGE = "YOU WIN!!!!!";
+
+void usage() {
+  std::fprintf(stderr,
+               "usage: keyhop-replay [--trace] [--frame N PICTURE]... LEVEL.maz|CAMPAIGN.cpn REPLAY\n"
+               "  --frame N PICTURE  save the screen after replay frame N (from 1) as .png or .bmp\n"
+               "  --trace            print the player's state after every frame\n");
+}
+
+// FNV-1a over the whole state of play that a frame can change.
+uint64_t state_checksum() {
+  uint64_t h = FNV_OFFSET;
+  auto mix = [&h](const void *p, size_t n) {
+    const unsigned char *bytes = static_cast<const unsigned char *>(p);
+    for (size_t i = 0; i < n; i++) {
+      h ^= bytes[i];
+      h *= FNV_PRIME;
+    }
+  };
+  mix(map, sizeof(map));
+  mix(&you, sizeof(you));
+  mix(enemy, sizeof(enemy));
+  mix(bullet, sizeof(bullet));
+  mix(&you_bullet, sizeof(you_bullet));
+  mix(spike, sizeof(spike));
+  mix(&spike_toggle, sizeof(spike_toggle));
+  return h;
+}
+
+bool save_picture(const std::string &path, BITMAP *bmp) {
+  const RGB *pal = static_cast<const RGB *>(data[OBJ_PALETTE].dat);
+  std::string ext = std::filesystem::path(path).extension().string();
+  if (ext == ".bmp" || ext == ".BMP") return save_bitmap(path.c_str(), bmp, pal) == 0;
+  std::vector<uint8_t> pixels(static_cast<size_t>(bmp->w) * bmp->h);
+  for (int y = 0; y < bmp->h; y++)
+    for (int x = 0; x < bmp->w; x++) pixels[static_cast<size_t>(y) * bmp->w + x] = getpixel(bmp, x, y);
+  // The palette's 6-bit components, widened to 8 bits the way the library shows them.
+  std::vector<rgb_colour> colours(PALETTE_SIZE);
+  for (int i = 0; i < PALETTE_SIZE; i++)
+    colours[i] = {static_cast<uint8_t>(_rgb_scale_6[pal[i].r]), static_cast<uint8_t>(_rgb_scale_6[pal[i].g]),
+                  static_cast<uint8_t>(_rgb_scale_6[pal[i].b])};
+  return write_png(path, bmp->w, bmp->h, pixels, colours);
+}
+
+enum class outcome { won, lost, end, quit, unfinished };
+
+const char *outcome_name(outcome o) {
+  switch (o) {
+    case outcome::won:
+      return "won";
+    case outcome::lost:
+      return "lost";
+    case outcome::end:
+      return "end";
+    case outcome::quit:
+      return "quit";
+    case outcome::unfinished:
+      return "unfinished";
+  }
+  return "";
+}
+
+class replay_run {
+ public:
+  replay_run(std::vector<held_keys> frames, std::map<long, std::string> pictures, bool trace)
+      : frames_(std::move(frames)), pictures_(std::move(pictures)), trace_(trace) {}
+
+  // Plays from program start; false on a fault of the files, already reported.
+  bool play(const std::string &chosen, outcome &result) {
+    reset_run();
+    for (int k = 0; k < KEY_MAX; k++) key[k] = 0;
+    if (chosen.size() >= static_cast<size_t>(FILENAME_SIZE)) {
+      std::fprintf(stderr, "%s: the name is longer than %d characters\n", chosen.c_str(), FILENAME_SIZE - 1);
+      return false;
+    }
+    std::strcpy(filename, chosen.c_str());
+    single_or_multi = mode_of(filename);
+    if (single_or_multi == MODE_UNKNOWN) {
+      std::fprintf(stderr, "%s: neither a .maz level nor a .cpn campaign\n", filename);
+      return false;
+    }
+    if (single_or_multi == MODE_CAMPAIGN && !open_campaign()) return false;
+    for (;;) {
+      switch (start_level()) {
+        case LEVEL_READY:
+          break;
+        case LEVEL_END_MARKER:
+          result = outcome::end;
+          return true;
+        case LEVEL_MISSING:
+          std::fprintf(stderr, "%s: the level file cannot be opened\n", filename);
+          return false;
+      }
+      level_name_ = filename;
+      camera_rec cam{};
+      begin_play(cam);
+      if (!play_level(cam, result)) return true;
+      if (result == outcome::lost) continue;
+      switch (read_level_name(levels)) {
+        case NEXT_OK:
+          break;
+        case NEXT_NONE:
+          result = outcome::end;
+          return true;
+        case NEXT_TOO_LONG:
+          std::fprintf(stderr, "a level name in the campaign is longer than %d characters\n",
+                       FILENAME_SIZE - 1);
+          return false;
+      }
+    }
+  }
+
+  void report(outcome result) const {
+    std::printf("outcome: %s\n", outcome_name(result));
+    std::printf("level: %s\n", level_name_.c_str());
+    std::printf("frames: %ld\n", next_frame_);
+    std::printf("play_frames: %ld\n", play_frames_);
+    std::printf("levels_won: %d\n", levels_won_);
+    std::printf("losses: %d\n", losses_);
+    std::printf("health: %d\n", you.health);
+    std::printf("checksum: %016llx\n", static_cast<unsigned long long>(state_checksum()));
+  }
+
+  bool pictures_ok() const { return pictures_ok_; }
+
+ private:
+  bool open_campaign() {
+    levels = std::fopen(filename, "r");
+    if (levels == nullptr) {
+      std::fprintf(stderr, "%s: the campaign file cannot be opened\n", filename);
+      return false;
+    }
+    switch (read_level_name(levels)) {
+      case NEXT_OK:
+        return true;
+      case NEXT_NONE:
+        std::fprintf(stderr, "the campaign holds no level name\n");
+        return false;
+      case NEXT_TOO_LONG:
+        std::fprintf(stderr, "a level name in the campaign is longer than %d characters\n",
+                     FILENAME_SIZE - 1);
+        return false;
+    }
+    return false;
+  }
+
+  // Holds the keys of the next recorded frame; false when the recording has run out.
+  bool next_keys() {
+    if (next_frame_ >= static_cast<long>(frames_.size())) return false;
+    held_keys keys = frames_[next_frame_++];
+    for (int a = 0; a < ACTION_COUNT; a++) key[action_key[a]] = (keys & (1u << a)) ? 1 : 0;
+    return true;
+  }
+
+  void after_frame(const char *screen_name) {
+    auto picture = pictures_.find(next_frame_);
+    if (picture != pictures_.end() && !save_picture(picture->second, screen)) {
+      std::fprintf(stderr, "%s: the picture cannot be written\n", picture->second.c_str());
+      pictures_ok_ = false;
+    }
+    if (!trace_) return;
+    std::printf(
+        "trace %ld %s x=%d y=%d health=%d hurt=%d ground=%d jumping=%d keys=%d%d%d ammo=%d done=%d held=%s\n",
+        next_frame_, screen_name, you.x, you.y, you.health, you.hurt_time, you.on_ground, you.jumping,
+        you.key1, you.key2, you.key3, you.ammo, you.level_done, keys_text(current_keys()).c_str());
+  }
+
+  held_keys current_keys() const { return next_frame_ > 0 ? frames_[next_frame_ - 1] : 0; }
+
+  // One attempt at the level, with result set to how it ended. Returns true when the run goes on: a
+  // retry after a loss, or the next level of a campaign.
+  bool play_level(camera_rec &cam, outcome &result) {
+    for (;;) {
+      if (!next_keys()) {
+        result = outcome::unfinished;
+        return false;
+      }
+      play_frame(cam);
+      play_frames_++;
+      after_frame("play");
+      if (you.health == 0) {
+        losses_++;
+        return end_screen(LOST_MESSAGE, outcome::lost, result);
+      }
+      if (you.level_done != 0) {
+        levels_won_++;
+        // A single level ends the program as soon as its winning screen is left, whichever key leaves it.
+        if (single_or_multi != MODE_CAMPAIGN) {
+          draw_end_screen(WON_MESSAGE);
+          result = outcome::won;
+          return false;
+        }
+        return end_screen(WON_MESSAGE, outcome::won, result);
+      }
+      if (held(ACT_QUIT)) {
+        result = outcome::quit;
+        return false;
+      }
+    }
+  }
+
+  // The screen looks at the keys still held from the last frame first, then at each recorded frame.
+  bool end_screen(const char *message, outcome ended, outcome &result) {
+    draw_end_screen(message);
+    result = ended;
+    end_choice choice;
+    while ((choice = end_screen_key()) == END_WAITING) {
+      if (!next_keys()) return false;
+      after_frame(ended == outcome::lost ? "lost" : "won");
+    }
+    return choice == END_CONTINUE;
+  }
+
+  std::vector<held_keys> frames_;
+  std::map<long, std::string> pictures_;
+  bool trace_;
+  bool pictures_ok_ = true;
+  long next_frame_ = 0;
+  long play_frames_ = 0;
+  int levels_won_ = 0;
+  int losses_ = 0;
+  std::string level_name_;
+};
+
+bool read_text(const std::string &path, std::string &text) {
+  std::ifstream in(path, std::ios::binary);
+  if (!in) return false;
+  std::ostringstream all;
+  all << in.rdbuf();
+  text = all.str();
+  return true;
+}
+
+}  // namespace
+
+int main(int argc, char **argv) {
+  bool trace = false;
+  std::map<long, std::string> pictures;
+  std::vector<std::string> names;
+  for (int i = 1; i < argc; i++) {
+    std::string arg = argv[i];
+    if (arg == "--trace") {
+      trace = true;
+    } else if (arg == "--frame" && i + 2 < argc) {
+      char *end = nullptr;
+      long n = std::strtol(argv[i + 1], &end, 10);
+      if (*end != '\0' || n < 1) {
+        usage();
+        return EXIT_USAGE;
+      }
+      pictures[n] = std::filesystem::absolute(argv[i + 2]).string();
+      i += 2;
+    } else if (arg.rfind("--", 0) == 0) {
+      usage();
+      return EXIT_USAGE;
+    } else {
+      names.push_back(arg);
+    }
+  }
+  if (names.size() != 2) {
+    usage();
+    return EXIT_USAGE;
+  }
+  std::string replay_text;
+  if (!read_text(names[1], replay_text)) {
+    std::fprintf(stderr, "%s: cannot be read\n", names[1].c_str());
+    return EXIT_FAILURE;
+  }
+  std::vector<held_keys> frames;
+  std::string error;
+  if (!parse_replay(replay_text, frames, error)) {
+    std::fprintf(stderr, "%s:%s\n", names[1].c_str(), error.c_str());
+    return EXIT_FAILURE;
+  }
+  std::string chosen = std::filesystem::absolute(names[0]).lexically_normal().string();
+
+  // As the game does: the program's own folder is the working directory, where the datafile and the
+  // campaigns' level names are found.
+  char start_dir[START_DIR_SIZE];
+  start_directory(argv[0], start_dir);
+  if (start_dir[0] != '\0' && chdir(start_dir) != 0) {
+    std::fprintf(stderr, "%s: cannot change to the program's folder\n", start_dir);
+    return EXIT_FAILURE;
+  }
+  install_allegro(SYSTEM_NONE, &errno, atexit);
+  data = load_datafile(DATAFILE_NAME);
+  if (data == nullptr) {
+    std::fprintf(stderr, "Cannot find datafile \"%s\"\n", DATAFILE_NAME);
+    return EXIT_FAILURE;
+  }
+  buff2 = create_bitmap(LAYER_W_PX, LAYER_H_PX);
+  buff = create_bitmap(SCREEN_W_PX, SCREEN_H_PX);
+  screen = create_bitmap(SCREEN_W_PX, SCREEN_H_PX);
+
+  replay_run run(std::move(frames), std::move(pictures), trace);
+  outcome result = outcome::unfinished;
+  if (!run.play(chosen, result)) return EXIT_FAILURE;
+  run.report(result);
+  return run.pictures_ok() ? EXIT_SUCCESS : EXIT_FAILURE;
+}
