@@ -12,6 +12,8 @@
 
 namespace {
 
+constexpr int RUN_LIMIT_S = 60;
+
 struct run_result {
   int status;
   std::string output;
@@ -20,7 +22,8 @@ struct run_result {
 // Runs the tool with its output kept in dir, the calling test's temporary folder.
 run_result run_tool(const std::string &dir, const std::string &args) {
   std::string out = dir + "/tool-output.txt";
-  std::string command = game_dir() + "/keyhop-level " + args + " >" + out + " 2>&1";
+  std::string command = "timeout " + std::to_string(RUN_LIMIT_S) + " " + game_dir() + "/keyhop-level " +
+                        args + " >" + out + " 2>&1";
   int raw = std::system(command.c_str());
   std::ifstream in(out);
   std::stringstream text;

@@ -93,7 +93,7 @@ const char *outcome_name(outcome o) {
 
 class replay_run {
  public:
-  replay_run(std::vector<held_keys> frames, std::map<long, std::string> pictures, bool trace)
+  replay_run(std::vector<held_keys> frames, std::multimap<long, std::string> pictures, bool trace)
       : frames_(std::move(frames)), pictures_(std::move(pictures)), trace_(trace) {}
 
   // Plays from program start; false on a fault of the files, already reported.
@@ -184,11 +184,12 @@ class replay_run {
   }
 
   void after_frame(const char *screen_name) {
-    auto picture = pictures_.find(next_frame_);
-    if (picture != pictures_.end() && !save_picture(picture->second, screen)) {
-      std::fprintf(stderr, "%s: the picture cannot be written\n", picture->second.c_str());
-      pictures_ok_ = false;
-    }
+    auto [first, last] = pictures_.equal_range(next_frame_);
+    for (auto picture = first; picture != last; ++picture)
+      if (!save_picture(picture->second, screen)) {
+        std::fprintf(stderr, "%s: the picture cannot be written\n", picture->second.c_str());
+        pictures_ok_ = false;
+      }
     if (!trace_) return;
     std::printf(
         "trace %ld %s x=%d y=%d health=%d hurt=%d ground=%d jumping=%d keys=%d%d%d ammo=%d done=%d held=%s\n",
@@ -243,7 +244,7 @@ class replay_run {
   }
 
   std::vector<held_keys> frames_;
-  std::map<long, std::string> pictures_;
+  std::multimap<long, std::string> pictures_;
   bool trace_;
   bool pictures_ok_ = true;
   long next_frame_ = 0;
@@ -266,7 +267,7 @@ bool read_text(const std::string &path, std::string &text) {
 
 int main(int argc, char **argv) {
   bool trace = false;
-  std::map<long, std::string> pictures;
+  std::multimap<long, std::string> pictures;
   std::vector<std::string> names;
   for (int i = 1; i < argc; i++) {
     std::string arg = argv[i];
@@ -279,7 +280,7 @@ int main(int argc, char **argv) {
         usage();
         return EXIT_USAGE;
       }
-      pictures[n] = std::filesystem::absolute(argv[i + 2]).string();
+      pictures.insert({n, std::filesystem::absolute(argv[i + 2]).string()});
       i += 2;
     } else if (arg.rfind("--", 0) == 0) {
       usage();

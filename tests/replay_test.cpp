@@ -1,0 +1,200 @@
+// The headless runner: every shipped level is won by its replay, the campaign replay reaches its end,
+// a walk into a spike pit is lost, and frames can be saved as pictures.
+#include <sys/wait.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <sstream>
+
+#include "shell/shell.h"
+#include "support.h"
+
+namespace {
+
+constexpr int RUN_LIMIT_S = 120;
+
+struct replay_result {
+  int status;
+  std::string output;
+  std::map<std::string, std::string> fields;  // "outcome: won" and the like
+};
+
+std::string source_path(const std::string &relative) {
+  return std::string(KEYHOP_SOURCE_DIR) + "/" + relative;
+}
+
+replay_result run_replay(const std::string &dir, const std::string &level, const std::string &replay,
+                         const std::string &options = "") {
+  std::string out = dir + "/replay-output.txt";
+  std::string command = "timeout " + std::to_string(RUN_LIMIT_S) + " " + game_dir() + "/keyhop-replay " +
+                        options + " " + level + " " + replay + " >" + out + " 2>&1";
+  int raw = std::system(command.c_str());
+  replay_result r{WIFEXITED(raw) ? WEXITSTATUS(raw) : -1, "", {}};
+  std::ifstream in(out);
+  std::string line;
+  while (std::getline(in, line)) {
+    r.output += line + "\n";
+    size_t colon = line.find(": ");
+    if (colon != std::string::npos && line.rfind("trace ", 0) != 0)
+      r.fields[line.substr(0, colon)] = line.substr(colon + 2);
+  }
+  return r;
+}
+
+void write_text(const std::string &path, const std::string &text) { std::ofstream(path) << text; }
+
+// A floor with a pit of three spikes in it, a few steps right of the start; the exit lies beyond.
+void write_spike_pit_level(const std::string &path) {
+  fresh_run();
+  const int floor_row = 10;
+  for (int c = 0; c < 30; c++) cell(c, floor_row) = T_WALL1;
+  for (int c = 9; c <= 13; c++) cell(c, floor_row + 2) = T_WALL1;
+  for (int c = 10; c <= 12; c++) {
+    cell(c, floor_row) = T_EMPTY;
+    cell(c, floor_row + 1) = T_SPIKE;
+  }
+  cell(9, floor_row + 1) = T_WALL1;
+  cell(13, floor_row + 1) = T_WALL1;
+  cell(2, floor_row - 1) = T_START;
+  cell(25, floor_row - 1) = T_EXIT;
+  write_level(path);
+}
+
+std::vector<std::string> campaign_names(const std::string &path) {
+  std::ifstream in(path);
+  std::vector<std::string> names;
+  std::string word;
+  while (in >> word) names.push_back(word);
+  return names;
+}
+
+}  // namespace
+
+TEST(Replay, EveryShippedLevelIsWonByItsReplay) {
+  std::string dir = temp_dir();
+  int levels_seen = 0;
+  for (const auto &entry : std::filesystem::directory_iterator(source_path("levels"))) {
+    if (entry.path().extension() != ".lvl") continue;
+    levels_seen++;
+    std::string name = entry.path().stem().string();
+    SCOPED_TRACE(name);
+    std::string replay = source_path("levels/replays/" + name + ".rep");
+    ASSERT_TRUE(std::filesystem::exists(replay)) << "every shipped level needs a winning replay";
+    replay_result r = run_replay(dir, game_dir() + "/" + name + ".maz", replay);
+    ASSERT_EQ(r.status, 0) << r.output;
+    EXPECT_EQ(r.fields["outcome"], "won") << r.output;
+    EXPECT_EQ(r.fields["losses"], "0");
+    EXPECT_GT(std::stoi(r.fields["health"]), 0);
+  }
+  EXPECT_GT(levels_seen, 0);
+}
+
+TEST(Replay, CampaignReplayLosesRetriesAndReachesTheEnd) {
+  std::string cpn = source_path("levels/campaign.cpn");
+  std::vector<std::string> names = campaign_names(cpn);
+  ASSERT_FALSE(names.empty());
+  EXPECT_EQ(names.back(), END_MARKER);
+  for (size_t i = 0; i + 1 < names.size(); i++) {
+    std::string stem = std::filesystem::path(names[i]).stem().string();
+    EXPECT_TRUE(std::filesystem::exists(source_path("levels/" + stem + ".lvl")))
+        << names[i] << " is not shipped";
+  }
+
+  std::string dir = temp_dir();
+  replay_result r = run_replay(dir, game_dir() + "/campaign.cpn", source_path("levels/replays/campaign.rep"));
+  ASSERT_EQ(r.status, 0) << r.output;
+  EXPECT_EQ(r.fields["outcome"], "end") << r.output;
+  EXPECT_EQ(r.fields["levels_won"], std::to_string(names.size() - 1));
+  EXPECT_GE(std::stoi(r.fields["losses"]), 1) << "the campaign replay is meant to lose once and retry";
+}
+
+TEST(Replay, WalkingIntoASpikePitIsALossAndEnterRetries) {
+  std::string dir = temp_dir();
+  write_spike_pit_level(dir + "/pit.maz");
+  // Settle, walk right into the pit, then stand among the spikes far longer than three hits take.
+  write_text(dir + "/lose.rep", "8 .\n150 R\n3000 .\n");
+  replay_result lost = run_replay(dir, dir + "/pit.maz", dir + "/lose.rep");
+  ASSERT_EQ(lost.status, 0) << lost.output;
+  EXPECT_EQ(lost.fields["outcome"], "lost") << lost.output;
+  EXPECT_EQ(lost.fields["health"], "0");
+  EXPECT_EQ(lost.fields["losses"], "1");
+  EXPECT_LT(std::stoi(lost.fields["play_frames"]), std::stoi(lost.fields["frames"]))
+      << "the frames after the loss wait on the losing screen";
+
+  // Enter on the losing screen starts the level again, with full health, and the walk loses again.
+  write_text(dir + "/retry.rep", "8 .\n150 R\n3000 .\n1 E\n20 .\n");
+  replay_result retried = run_replay(dir, dir + "/pit.maz", dir + "/retry.rep");
+  EXPECT_EQ(retried.fields["outcome"], "unfinished") << retried.output;
+  EXPECT_EQ(retried.fields["losses"], "1");
+  EXPECT_EQ(retried.fields["health"], std::to_string(START_HEALTH));
+
+  // The same walk jumping over the pit wins.
+  write_text(dir + "/win.rep", "8 .\n60 R\n100 RU\n400 R\n");
+  replay_result won = run_replay(dir, dir + "/pit.maz", dir + "/win.rep");
+  EXPECT_EQ(won.fields["outcome"], "won") << won.output;
+}
+
+TEST(Replay, SavesChosenFramesAsPictures) {
+  std::string dir = temp_dir();
+  write_spike_pit_level(dir + "/pit.maz");
+  write_text(dir + "/lose.rep", "8 .\n150 R\n3000 .\n");
+  replay_result first = run_replay(dir, dir + "/pit.maz", dir + "/lose.rep");
+  int last_play_frame = std::stoi(first.fields["play_frames"]);
+
+  std::string options = "--frame 5 " + dir + "/play.bmp --frame 5 " + dir + "/play.png --frame " +
+                        std::to_string(last_play_frame + 1) + " " + dir + "/lost.bmp";
+  replay_result r = run_replay(dir, dir + "/pit.maz", dir + "/lose.rep", options);
+  ASSERT_EQ(r.status, 0) << r.output;
+  EXPECT_EQ(r.fields["checksum"], first.fields["checksum"]) << "saving pictures must not change the run";
+
+  PALETTE pal;
+  BITMAP *play = load_bitmap((dir + "/play.bmp").c_str(), pal);
+  ASSERT_NE(play, nullptr);
+  EXPECT_EQ(play->w, SCREEN_W_PX);
+  EXPECT_EQ(play->h, SCREEN_H_PX);
+  // Open sky above the start, and the status strip's right end where no text reaches.
+  EXPECT_EQ(getpixel(play, 300, 20), COL_BACKGROUND);
+  EXPECT_EQ(getpixel(play, SCREEN_W_PX - 1, SCREEN_H_PX - 1), COL_BLACK);
+  destroy_bitmap(play);
+
+  BITMAP *lost = load_bitmap((dir + "/lost.bmp").c_str(), pal);
+  ASSERT_NE(lost, nullptr);
+  EXPECT_EQ(getpixel(lost, 0, 0), COL_END_SCREEN);
+  destroy_bitmap(lost);
+
+  std::ifstream png(dir + "/play.png", std::ios::binary);
+  std::string head(24, '\0');
+  png.read(head.data(), static_cast<std::streamsize>(head.size()));
+  EXPECT_EQ(head.substr(0, 8), std::string("\x89PNG\r\n\x1a\n", 8));
+  EXPECT_EQ(head.substr(12, 4), "IHDR");
+  EXPECT_EQ(static_cast<unsigned char>(head[18]) * 256 + static_cast<unsigned char>(head[19]), SCREEN_W_PX);
+  EXPECT_EQ(static_cast<unsigned char>(head[22]) * 256 + static_cast<unsigned char>(head[23]), SCREEN_H_PX);
+}
+
+TEST(Replay, BadReplayTextNamesLineAndColumn) {
+  std::string dir = temp_dir();
+  write_spike_pit_level(dir + "/pit.maz");
+  struct bad_case {
+    const char *text;
+    const char *where;
+    const char *says;
+  };
+  const bad_case cases[] = {
+      {"8 .\n10 RX\n", ":2:5: ", "unknown key 'X'"},
+      {"# fine\nR 10\n", ":2:1: ", "frame count"},
+      {"0 R\n", ":1:1: ", "frame count"},
+      {"5\n", ":1:2: ", "held keys"},
+      {"5 R L\n", ":1:5: ", "after the keys"},
+  };
+  for (const bad_case &c : cases) {
+    SCOPED_TRACE(c.text);
+    write_text(dir + "/bad.rep", c.text);
+    replay_result r = run_replay(dir, dir + "/pit.maz", dir + "/bad.rep");
+    EXPECT_NE(r.status, 0);
+    EXPECT_NE(r.output.find(dir + "/bad.rep" + c.where), std::string::npos) << r.output;
+    EXPECT_NE(r.output.find(c.says), std::string::npos) << r.output;
+    EXPECT_EQ(r.fields.count("outcome"), 0u);
+  }
+}
