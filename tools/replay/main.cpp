@@ -122,7 +122,7 @@ class replay_run {
           std::fprintf(stderr, "%s: the level file cannot be opened\n", filename);
           return false;
       }
-      level_name_ = filename;
+      level_name_ = std::filesystem::path(filename).filename().string();
       camera_rec cam{};
       begin_play(cam);
       if (!play_level(cam, result)) return true;
