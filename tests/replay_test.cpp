@@ -1,5 +1,5 @@
 // The headless runner: every shipped level is won by its replay, the campaign replay reaches its end,
-// a walk into a spike pit is lost, and frames can be saved as pictures.
+// a walk into a spike pit is lost, and frames can be saved as pictures; the replay finder's runs win.
 #include <sys/wait.h>
 
 #include <cstdlib>
@@ -25,11 +25,11 @@ std::string source_path(const std::string &relative) {
   return std::string(KEYHOP_SOURCE_DIR) + "/" + relative;
 }
 
-replay_result run_replay(const std::string &dir, const std::string &level, const std::string &replay,
-                         const std::string &options = "") {
-  std::string out = dir + "/replay-output.txt";
-  std::string command = "timeout " + std::to_string(RUN_LIMIT_S) + " " + game_dir() + "/keyhop-replay " +
-                        options + " " + level + " " + replay + " >" + out + " 2>&1";
+// Runs one of the tools built beside the game, its output kept in dir, the test's temporary folder.
+replay_result run_tool(const std::string &dir, const std::string &tool, const std::string &args) {
+  std::string out = dir + "/tool-output.txt";
+  std::string command = "timeout " + std::to_string(RUN_LIMIT_S) + " " + game_dir() + "/" + tool + " " +
+                        args + " >" + out + " 2>&1";
   int raw = std::system(command.c_str());
   replay_result r{WIFEXITED(raw) ? WEXITSTATUS(raw) : -1, "", {}};
   std::ifstream in(out);
@@ -41,6 +41,11 @@ replay_result run_replay(const std::string &dir, const std::string &level, const
       r.fields[line.substr(0, colon)] = line.substr(colon + 2);
   }
   return r;
+}
+
+replay_result run_replay(const std::string &dir, const std::string &level, const std::string &replay,
+                         const std::string &options = "") {
+  return run_tool(dir, "keyhop-replay", options + " " + level + " " + replay);
 }
 
 void write_text(const std::string &path, const std::string &text) { std::ofstream(path) << text; }
@@ -197,4 +202,25 @@ TEST(Replay, BadReplayTextNamesLineAndColumn) {
     EXPECT_NE(r.output.find(c.says), std::string::npos) << r.output;
     EXPECT_EQ(r.fields.count("outcome"), 0u);
   }
+}
+
+TEST(Solve, FindsARunThatTheRunnerWinsWithoutAHit) {
+  std::string dir = temp_dir();
+  write_spike_pit_level(dir + "/pit.maz");
+  write_text(dir + "/pit.way", "# the far side of the pit, then the exit\n15 9 16 9\nexit\n");
+  replay_result solved = run_tool(dir, "keyhop-solve", dir + "/pit.maz " + dir + "/pit.way");
+  ASSERT_EQ(solved.status, 0) << solved.output;
+  // The tool's output holds the replay and, from standard error, its progress lines, which are no runs.
+  std::ofstream(dir + "/found.rep") << solved.output.substr(solved.output.find("# A run of"));
+  replay_result r = run_replay(dir, dir + "/pit.maz", dir + "/found.rep");
+  EXPECT_EQ(r.fields["outcome"], "won") << r.output;
+  EXPECT_EQ(r.fields["health"], std::to_string(START_HEALTH));
+
+  // A wall far higher than a jump between the start and the pit: the finder says so and fails.
+  for (int row = 0; row < 10; row++) cell(5, row) = T_WALL1;
+  write_level(dir + "/walled.maz");
+  replay_result stuck =
+      run_tool(dir, "keyhop-solve", "--nodes 5000 " + dir + "/walled.maz " + dir + "/pit.way");
+  EXPECT_NE(stuck.status, 0);
+  EXPECT_NE(stuck.output.find("NOT reached"), std::string::npos) << stuck.output;
 }

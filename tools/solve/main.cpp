@@ -1,0 +1,368 @@
+// keyhop-solve: finds a winning replay for a level by searching runs of held keys through the game's
+// own frame, guided by waypoints that the level's author gives.
+#include <allegro.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <fstream>
+#include <queue>
+#include <sstream>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+#include "hazards/hazards.h"
+#include "player/player.h"
+#include "render/render.h"
+#include "replay_input.h"
+#include "shell/shell.h"
+#include "world/world.h"
+
+namespace {
+
+constexpr int EXIT_USAGE = 2;
+constexpr int SETTLE_FRAMES = 8;    // idle frames first, so the replay works whatever the level before left
+constexpr int SPIKE_REACH = 15;     // the highest a spike hurts from, taken for every spike at every moment
+constexpr int REVISIT_WINDOW = 40;  // frames apart that two visits of one place count as different
+constexpr int POSITION_GRAIN = 2;   // pixels that count as one place
+constexpr int DEFAULT_STEP = 4;
+constexpr int DEFAULT_NODES = 300000;
+constexpr double DEFAULT_GREED = 6.0;
+constexpr int DEFAULT_REVISITS = 3;
+
+struct options_rec {
+  int step = DEFAULT_STEP;       // frames one choice of keys is held
+  int nodes = DEFAULT_NODES;     // states kept at most while looking for one waypoint
+  double greed = DEFAULT_GREED;  // weight of the distance left against the frames spent
+  int revisits = DEFAULT_REVISITS;
+};
+
+void usage() {
+  std::fprintf(stderr,
+               "usage: keyhop-solve [--step N] [--nodes N] [--greed W] [--revisits N] LEVEL.maz WAYPOINTS\n"
+               "  WAYPOINTS has one goal a line, reached in order: 'COL0 ROW0 COL1 ROW1' (standing in\n"
+               "  those cells), the same with 'air' after it (anywhere in them), or 'exit'.\n"
+               "  The replay goes to standard output.\n");
+}
+
+struct goal_rec {
+  bool exit;
+  bool standing;
+  int x0, y0, x1, y1;  // the player's x and y must lie within, in pixels
+};
+
+bool read_goals(const std::string &path, std::vector<goal_rec> &goals) {
+  std::ifstream in(path);
+  if (!in) return false;
+  std::string line;
+  while (std::getline(in, line)) {
+    line = line.substr(0, line.find('#'));
+    std::istringstream words(line);
+    std::string first;
+    if (!(words >> first)) continue;
+    goal_rec g{};
+    if (first == "exit") {
+      g.exit = true;
+    } else {
+      int c0 = std::atoi(first.c_str()), r0 = 0, c1 = 0, r1 = 0;
+      if (!(words >> r0 >> c1 >> r1)) return false;
+      std::string flag;
+      words >> flag;
+      g.standing = flag != "air";
+      // The player's box lies in the cells: its top-left corner may start a little left of and above them.
+      g.x0 = c0 * TILE - PLAYER_W / 2;
+      g.x1 = c1 * TILE + TILE - 1 - PLAYER_W / 2;
+      g.y0 = r0 * TILE - TILE / 2;
+      g.y1 = r1 * TILE + TILE - 1 - PLAYER_H / 2;
+    }
+    goals.push_back(g);
+  }
+  return !goals.empty();
+}
+
+// Everything a frame can change, enough to carry on the search from any state found.
+struct state_rec {
+  player_rec you;
+  camera_rec cam;
+  std::vector<enemy_rec> enemies;
+  bullet_rec bullets[BULLET_COUNT];
+  shot_rec shot;
+  spike_rec spikes[SPIKE_COUNT];
+  int16_t toggle;
+  std::vector<int> taken;  // pickup and door cells gone since the level began
+  long frame;
+};
+
+class searcher {
+ public:
+  explicit searcher(const options_rec &opt) : opt_(opt) {
+    std::memcpy(level_map_, map, sizeof(map));
+    for (int i = 0; i < MAP_CELLS; i++)
+      if (is_pickup(map[i])) changeable_.push_back(i);
+    for (int i = 0; i < ENEMY_COUNT; i++)
+      if (enemy[i].alive == 1) enemies_used_ = i + 1;
+    for (int i = 0; i < MAP_CELLS; i++)
+      if (map[i] == T_EXIT) exit_cell_ = i;
+  }
+
+  void save(state_rec &s, const camera_rec &cam, long frame) const {
+    s.you = you;
+    s.cam = cam;
+    s.enemies.assign(enemy, enemy + enemies_used_);
+    std::memcpy(s.bullets, bullet, sizeof(bullet));
+    s.shot = you_bullet;
+    std::memcpy(s.spikes, spike, sizeof(spike));
+    s.toggle = spike_toggle;
+    s.taken.clear();
+    for (int i : changeable_)
+      if (map[i] != level_map_[i]) s.taken.push_back(i);
+    s.frame = frame;
+  }
+
+  // The picture is left as it is: the search never looks at it.
+  void restore(const state_rec &s, camera_rec &cam) const {
+    you = s.you;
+    cam = s.cam;
+    std::copy(s.enemies.begin(), s.enemies.end(), enemy);
+    std::memcpy(bullet, s.bullets, sizeof(bullet));
+    you_bullet = s.shot;
+    std::memcpy(spike, s.spikes, sizeof(spike));
+    spike_toggle = s.toggle;
+    for (int i : changeable_) map[i] = level_map_[i];
+    for (int i : s.taken) map[i] = T_EMPTY;
+  }
+
+  // Appends to runs the keys that take the player from state start to the goal; false when not found,
+  // with the closest state reached put in start.
+  bool reach(const goal_rec &goal, state_rec &start, std::vector<std::pair<held_keys, int>> &runs) {
+    struct node_rec {
+      state_rec state;
+      int parent;
+      held_keys keys;
+      int frames;
+    };
+    std::vector<node_rec> nodes;
+    nodes.push_back({start, -1, 0, 0});
+    using entry = std::pair<double, int>;
+    std::priority_queue<entry, std::vector<entry>, std::greater<entry>> open;
+    open.push({0.0, 0});
+    std::unordered_map<uint64_t, std::vector<long>> visits;
+    int found = -1;
+    while (!open.empty() && found < 0 && static_cast<int>(nodes.size()) < opt_.nodes) {
+      int from = open.top().second;
+      open.pop();
+      for (held_keys keys : choices(nodes[from].state.you)) {
+        camera_rec cam;
+        restore(nodes[from].state, cam);
+        int frames = 0;
+        bool arrived = false, failed = false;
+        for (int health = you.health; frames < opt_.step && !arrived && !failed; frames++) {
+          hold(keys);
+          play_frame(cam);
+          failed =
+              you.health < health || near_spike() || you.y > MAP_PIXELS_H || (you.level_done && !goal.exit);
+          arrived = !failed && reached(goal);
+        }
+        if (failed) continue;
+        node_rec next{{}, from, keys, frames};
+        save(next.state, cam, nodes[from].state.frame + frames);
+        if (!first_visit(visits, next.state)) continue;
+        nodes.push_back(std::move(next));
+        int id = static_cast<int>(nodes.size()) - 1;
+        if (arrived) {
+          found = id;
+          break;
+        }
+        double spent = static_cast<double>(nodes[id].state.frame - start.frame);
+        open.push({spent + opt_.greed * distance(goal, you), id});
+      }
+    }
+    bool ok = found >= 0;
+    if (!ok) found = closest(goal, nodes);
+    std::vector<int> path;
+    for (int i = found; i > 0; i = nodes[i].parent) path.push_back(i);
+    for (auto it = path.rbegin(); it != path.rend(); ++it) add_run(runs, nodes[*it].keys, nodes[*it].frames);
+    start = nodes[found].state;
+    return ok;
+  }
+
+  static void add_run(std::vector<std::pair<held_keys, int>> &runs, held_keys keys, int frames) {
+    if (!runs.empty() && runs.back().first == keys)
+      runs.back().second += frames;
+    else
+      runs.push_back({keys, frames});
+  }
+
+  static void hold(held_keys keys) {
+    for (int a = 0; a < ACTION_COUNT; a++) key[action_key[a]] = (keys & (1u << a)) ? 1 : 0;
+  }
+
+ private:
+  static constexpr held_keys bit(action a) { return static_cast<held_keys>(1u << a); }
+
+  static std::vector<held_keys> choices(const player_rec &p) {
+    std::vector<held_keys> c = {0,
+                                bit(ACT_LEFT),
+                                bit(ACT_RIGHT),
+                                bit(ACT_JUMP),
+                                static_cast<held_keys>(bit(ACT_LEFT) | bit(ACT_JUMP)),
+                                static_cast<held_keys>(bit(ACT_RIGHT) | bit(ACT_JUMP))};
+    if (p.ammo != 0) {
+      c.push_back(bit(ACT_SHOOT));
+      c.push_back(static_cast<held_keys>(bit(ACT_SHOOT) | bit(ACT_LEFT)));
+      c.push_back(static_cast<held_keys>(bit(ACT_SHOOT) | bit(ACT_RIGHT)));
+    }
+    return c;
+  }
+
+  // Whether any spike, were it raised as far as it ever hurts from, would touch the player: a run that
+  // keeps clear of this never depends on the spikes' random rhythm.
+  static bool near_spike() {
+    for (const spike_rec &s : spike) {
+      if (s.height < 0) continue;
+      int dx = you.x - s.x, dy = you.y - s.y, h = SPIKE_REACH;
+      if (dx >= 0 && dx <= SPIKE_W - 1 && dy >= -(PLAYER_H - 1) && dy <= h + PLAYER_H) return true;
+      if (dx >= -(PLAYER_W - 1) && dx <= -2 &&
+          ((dy >= -(PLAYER_H - 1) && dy <= h - (PLAYER_H - 1)) || (dy >= 0 && dy <= h + PLAYER_H)))
+        return true;
+      if (dx == -1 && dy >= -(PLAYER_H - 1) && dy <= h - (PLAYER_H - 1)) return true;
+    }
+    return false;
+  }
+
+  bool reached(const goal_rec &g) const {
+    if (g.exit) return you.level_done != 0;
+    return you.x >= g.x0 && you.x <= g.x1 && you.y >= g.y0 && you.y <= g.y1 &&
+           (!g.standing || you.on_ground == 1);
+  }
+
+  // Pixels still to go, across and down added up; it steers the search, it is no exact bound.
+  double distance(const goal_rec &g, const player_rec &p) const {
+    int x0 = g.x0, x1 = g.x1, y0 = g.y0, y1 = g.y1;
+    if (g.exit) {
+      x0 = x1 = (exit_cell_ % MAP_W) * TILE;
+      y0 = y1 = (exit_cell_ / MAP_W) * TILE;
+    }
+    int dx = p.x < x0 ? x0 - p.x : (p.x > x1 ? p.x - x1 : 0);
+    int dy = p.y < y0 ? y0 - p.y : (p.y > y1 ? p.y - y1 : 0);
+    return dx + dy;
+  }
+
+  template <typename node_list>
+  int closest(const goal_rec &g, const node_list &nodes) const {
+    int best = 0;
+    for (size_t i = 1; i < nodes.size(); i++)
+      if (distance(g, nodes[i].state.you) < distance(g, nodes[best].state.you)) best = static_cast<int>(i);
+    return best;
+  }
+
+  // One state per place and condition, unless the same place is reached again well later, which
+  // waiting for an enemy or a bullet to pass needs.
+  bool first_visit(std::unordered_map<uint64_t, std::vector<long>> &visits, const state_rec &s) const {
+    const player_rec &p = s.you;
+    uint64_t h = 1469598103934665603ull;
+    auto mix = [&h](int64_t v) { h = (h ^ static_cast<uint64_t>(v)) * 1099511628211ull; };
+    mix(p.x / POSITION_GRAIN);
+    mix(p.y / POSITION_GRAIN);
+    mix(p.jumping);
+    mix(p.jumping ? p.jump_height / POSITION_GRAIN : 0);
+    mix(p.on_ground);
+    mix(p.key1 | (p.key2 << 1) | (p.key3 << 2));
+    mix(p.ammo);
+    mix(p.facing);
+    mix(static_cast<int64_t>(s.taken.size()));
+    mix(s.shot.active != 0);
+    std::vector<long> &seen = visits[h];
+    for (long t : seen)
+      if (std::labs(t - s.frame) < REVISIT_WINDOW) return false;
+    if (static_cast<int>(seen.size()) >= opt_.revisits) return false;
+    seen.push_back(s.frame);
+    return true;
+  }
+
+  options_rec opt_;
+  int32_t level_map_[MAP_CELLS];
+  std::vector<int> changeable_;
+  int enemies_used_ = 0;
+  int exit_cell_ = 0;
+};
+
+}  // namespace
+
+int main(int argc, char **argv) {
+  options_rec opt;
+  std::vector<std::string> names;
+  bool bad_option = false;
+  for (int i = 1; i < argc; i++) {
+    std::string arg = argv[i];
+    bool has_value = i + 1 < argc;
+    if (arg == "--step" && has_value)
+      opt.step = std::atoi(argv[++i]);
+    else if (arg == "--nodes" && has_value)
+      opt.nodes = std::atoi(argv[++i]);
+    else if (arg == "--greed" && has_value)
+      opt.greed = std::atof(argv[++i]);
+    else if (arg == "--revisits" && has_value)
+      opt.revisits = std::atoi(argv[++i]);
+    else if (arg.rfind("--", 0) == 0)
+      bad_option = true;
+    else
+      names.push_back(arg);
+  }
+  if (bad_option || names.size() != 2 || opt.step < 1 || opt.nodes < 1 || opt.revisits < 1) {
+    usage();
+    return EXIT_USAGE;
+  }
+  std::vector<goal_rec> goals;
+  if (!read_goals(names[1], goals)) {
+    std::fprintf(stderr, "%s: cannot be read, or holds no waypoint\n", names[1].c_str());
+    return EXIT_FAILURE;
+  }
+  install_allegro(SYSTEM_NONE, &errno, atexit);
+  // The frame draws as the game does, so it needs the datafile, which lies beside this program.
+  char program_dir[START_DIR_SIZE];
+  start_directory(argv[0], program_dir);
+  std::string datafile =
+      program_dir[0] != '\0' ? std::string(program_dir) + "/" + DATAFILE_NAME : DATAFILE_NAME;
+  data = load_datafile(datafile.c_str());
+  if (data == nullptr) {
+    std::fprintf(stderr, "Cannot find datafile \"%s\"\n", datafile.c_str());
+    return EXIT_FAILURE;
+  }
+  buff2 = create_bitmap(LAYER_W_PX, LAYER_H_PX);
+  buff = create_bitmap(SCREEN_W_PX, SCREEN_H_PX);
+  screen = create_bitmap(SCREEN_W_PX, SCREEN_H_PX);
+  reset_run();
+  if (names[0].size() >= static_cast<size_t>(FILENAME_SIZE)) {
+    std::fprintf(stderr, "%s: the name is longer than %d characters\n", names[0].c_str(), FILENAME_SIZE - 1);
+    return EXIT_FAILURE;
+  }
+  std::strcpy(filename, names[0].c_str());
+  single_or_multi = MODE_SINGLE;
+  if (start_level() != LEVEL_READY) {
+    std::fprintf(stderr, "%s: the level file cannot be opened\n", filename);
+    return EXIT_FAILURE;
+  }
+  camera_rec cam{};
+  begin_play(cam);
+  searcher search(opt);
+  std::vector<std::pair<held_keys, int>> runs;
+  searcher::hold(0);
+  for (int f = 0; f < SETTLE_FRAMES; f++) play_frame(cam);
+  searcher::add_run(runs, 0, SETTLE_FRAMES);
+  state_rec state;
+  search.save(state, cam, SETTLE_FRAMES);
+  bool all = true;
+  for (size_t g = 0; g < goals.size() && all; g++) {
+    all = search.reach(goals[g], state, runs);
+    std::fprintf(stderr, "waypoint %zu %s at frame %ld, x=%d y=%d\n", g + 1, all ? "reached" : "NOT reached",
+                 state.frame, state.you.x, state.you.y);
+  }
+  std::string level_name = names[0].substr(names[0].find_last_of('/') + 1);
+  std::printf("# A run of %s from program start, found by keyhop-solve: %ld frames%s.\n", level_name.c_str(),
+              state.frame, all ? "" : ", NOT reaching every waypoint");
+  for (const auto &[keys, frames] : runs) std::printf("%d %s\n", frames, keys_text(keys).c_str());
+  return all ? EXIT_SUCCESS : EXIT_FAILURE;
+}
