@@ -94,14 +94,10 @@ TEST(PlayerCollision, OnlyCellsInsideTheWindowCount) {
 // The value that shows whether a reacting cell has reacted.
 static int reaction_of(int32_t code) {
   switch (code) {
-    case T_EXIT:
-      return you.level_done;
-    case T_AMMO:
-      return you.ammo;
-    case T_KEY2:
-      return you.key2;
-    default:
-      return -1;
+    case T_EXIT: return you.level_done;
+    case T_AMMO: return you.ammo;
+    case T_KEY2: return you.key2;
+    default: return -1;
   }
 }
 

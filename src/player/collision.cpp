@@ -33,34 +33,23 @@ static bool box_meets(int col, int row, int inset) {
 
 static void take_pickup(int32_t code) {
   switch (code) {
-    case T_KEY1:
-      you.key1 = 1;
-      break;
-    case T_KEY2:
-      you.key2 = 1;
-      break;
-    case T_KEY3:
-      you.key3 = 1;
-      break;
+    case T_KEY1: you.key1 = 1; break;
+    case T_KEY2: you.key2 = 1; break;
+    case T_KEY3: you.key3 = 1; break;
     case T_AMMO:
       // Kept quirk: the count is 16-bit and wraps past 32767.
       you.ammo = static_cast<int16_t>(you.ammo + AMMO_PICKUP);
       break;
-    default:
-      break;
+    default: break;
   }
 }
 
 static int16_t *door_key(int32_t code) {
   switch (code) {
-    case T_DOOR1:
-      return &you.key1;
-    case T_DOOR2:
-      return &you.key2;
-    case T_DOOR3:
-      return &you.key3;
-    default:
-      return nullptr;
+    case T_DOOR1: return &you.key1;
+    case T_DOOR2: return &you.key2;
+    case T_DOOR3: return &you.key3;
+    default: return nullptr;
   }
 }
 

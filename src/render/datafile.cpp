@@ -18,14 +18,10 @@ static object_size size_of(int index) {
   switch (index) {
     case OBJ_BULLET:
     case OBJ_PLAYER1:
-    case OBJ_PLAYER2:
-      return {ANY_SIZE, ANY_SIZE};
-    case OBJ_SPIKE:
-      return {SPIKE_W_PX, TILE_PX};
-    case OBJ_AMMO_ICON:
-      return {ICON_PX, ICON_PX};
-    default:
-      return {TILE_PX, TILE_PX};
+    case OBJ_PLAYER2: return {ANY_SIZE, ANY_SIZE};
+    case OBJ_SPIKE: return {SPIKE_W_PX, TILE_PX};
+    case OBJ_AMMO_ICON: return {ICON_PX, ICON_PX};
+    default: return {TILE_PX, TILE_PX};
   }
 }
 

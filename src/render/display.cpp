@@ -16,8 +16,7 @@ int fit_scale(int w, int h) { return std::max(1, std::min(w / SCREEN_W_PX, h / S
 picture_rec plan_display(display_mode mode, int scale, int desktop_w, int desktop_h) {
   picture_rec plan = {SCREEN_W_PX, SCREEN_H_PX, 1, 0, 0};
   switch (mode) {
-    case DISPLAY_ORIGINAL:
-      break;
+    case DISPLAY_ORIGINAL: break;
     case DISPLAY_WINDOW:
       plan.scale =
           scale != SCALE_AUTO ? scale : fit_scale(desktop_w - WINDOW_ROOM_W, desktop_h - WINDOW_ROOM_H);

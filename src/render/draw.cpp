@@ -30,50 +30,40 @@ static BITMAP *turret_left() {
   return mirrored;
 }
 
+enum tile_drawing { OPAQUE, MASKED, MIRRORED };
+struct tile_image {
+  int object;
+  tile_drawing drawing;
+  int drop;  // rows below the cell's top
+};
+
 // The image a tile code shows in the layer; codes without one leave the background.
-static void draw_tile(int32_t code, int x, int y) {
+static bool image_of(int32_t code, tile_image &image) {
   switch (code) {
-    case T_WALL1:
-      blit(object(OBJ_WALL1), buff2, 0, 0, x, y, TILE, TILE);
-      break;
-    case T_WALL2:
-      blit(object(OBJ_WALL2), buff2, 0, 0, x, y, TILE, TILE);
-      break;
-    case T_WALL3:
-      blit(object(OBJ_WALL3), buff2, 0, 0, x, y, TILE, TILE);
-      break;
-    case T_EXIT:
-      blit(object(OBJ_EXIT), buff2, 0, 0, x, y, TILE, TILE);
-      break;
-    case T_TURRET_R:
-      masked_blit(object(OBJ_TURRET), buff2, 0, 0, x, y, TILE, TILE);
-      break;
-    case T_TURRET_L:
-      draw_sprite(buff2, turret_left(), x, y);
-      break;
-    case T_KEY1:
-      masked_blit(object(OBJ_KEY1), buff2, 0, 0, x, y + KEY_DROP, TILE, TILE);
-      break;
-    case T_KEY2:
-      masked_blit(object(OBJ_KEY2), buff2, 0, 0, x, y + KEY_DROP, TILE, TILE);
-      break;
-    case T_KEY3:
-      masked_blit(object(OBJ_KEY3), buff2, 0, 0, x, y + KEY_DROP, TILE, TILE);
-      break;
-    case T_DOOR1:
-      masked_blit(object(OBJ_DOOR1), buff2, 0, 0, x, y, TILE, TILE);
-      break;
-    case T_DOOR2:
-      masked_blit(object(OBJ_DOOR2), buff2, 0, 0, x, y, TILE, TILE);
-      break;
-    case T_DOOR3:
-      masked_blit(object(OBJ_DOOR3), buff2, 0, 0, x, y, TILE, TILE);
-      break;
-    case T_AMMO:
-      masked_blit(object(OBJ_AMMO), buff2, 0, 0, x, y, TILE, TILE);
-      break;
-    default:
-      break;
+    case T_WALL1: image = {OBJ_WALL1, OPAQUE, 0}; return true;
+    case T_WALL2: image = {OBJ_WALL2, OPAQUE, 0}; return true;
+    case T_WALL3: image = {OBJ_WALL3, OPAQUE, 0}; return true;
+    case T_EXIT: image = {OBJ_EXIT, OPAQUE, 0}; return true;
+    case T_TURRET_R: image = {OBJ_TURRET, MASKED, 0}; return true;
+    case T_TURRET_L: image = {OBJ_TURRET, MIRRORED, 0}; return true;
+    case T_KEY1: image = {OBJ_KEY1, MASKED, KEY_DROP}; return true;
+    case T_KEY2: image = {OBJ_KEY2, MASKED, KEY_DROP}; return true;
+    case T_KEY3: image = {OBJ_KEY3, MASKED, KEY_DROP}; return true;
+    case T_DOOR1: image = {OBJ_DOOR1, MASKED, 0}; return true;
+    case T_DOOR2: image = {OBJ_DOOR2, MASKED, 0}; return true;
+    case T_DOOR3: image = {OBJ_DOOR3, MASKED, 0}; return true;
+    case T_AMMO: image = {OBJ_AMMO, MASKED, 0}; return true;
+    default: return false;
+  }
+}
+
+static void draw_tile(int32_t code, int x, int y) {
+  tile_image image;
+  if (!image_of(code, image)) return;
+  switch (image.drawing) {
+    case OPAQUE: blit(object(image.object), buff2, 0, 0, x, y, TILE, TILE); break;
+    case MASKED: masked_blit(object(image.object), buff2, 0, 0, x, y + image.drop, TILE, TILE); break;
+    case MIRRORED: draw_sprite(buff2, turret_left(), x, y); break;
   }
 }
 

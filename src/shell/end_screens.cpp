@@ -66,10 +66,8 @@ void won() {
   if (wait_end_screen() == END_QUIT) std::exit(0);
   if (single_or_multi != MODE_CAMPAIGN) std::exit(0);
   switch (read_level_name(levels)) {
-    case NEXT_OK:
-      return;
-    case NEXT_NONE:
-      std::exit(0);
+    case NEXT_OK: return;
+    case NEXT_NONE: std::exit(0);
     case NEXT_TOO_LONG:
       std::printf("\nA level name in the campaign is longer than %d characters.  ", FILENAME_SIZE - 1);
       std::fflush(stdout);

@@ -74,8 +74,7 @@ void open_campaign() {
     std::exit(1);
   }
   switch (first) {
-    case NEXT_OK:
-      break;
+    case NEXT_OK: break;
     case NEXT_NONE:
       // Mended: an empty campaign is reported instead of being loaded as a level.
       std::printf("\n%s holds no level name.  ", filename);

@@ -59,12 +59,8 @@ level_status start_level() {
 
 void init_level() {
   switch (start_level()) {
-    case LEVEL_READY:
-      return;
-    case LEVEL_END_MARKER:
-      std::exit(0);
-    case LEVEL_MISSING:
-      print_missing(filename);
-      std::exit(1);
+    case LEVEL_READY: return;
+    case LEVEL_END_MARKER: std::exit(0);
+    case LEVEL_MISSING: print_missing(filename); std::exit(1);
   }
 }

@@ -288,33 +288,20 @@ constexpr int END_SCREEN_X = 210, END_SCREEN_W = 56;
 
 int tile_object(char c) {
   switch (c) {
-    case '1':
-      return OBJ_WALL1;
-    case '2':
-      return OBJ_WALL2;
-    case '3':
-      return OBJ_WALL3;
-    case 'x':
-      return OBJ_EXIT;
+    case '1': return OBJ_WALL1;
+    case '2': return OBJ_WALL2;
+    case '3': return OBJ_WALL3;
+    case 'x': return OBJ_EXIT;
     case 'T':
-    case 't':
-      return OBJ_TURRET;
-    case 'a':
-      return OBJ_KEY1;
-    case 'b':
-      return OBJ_KEY2;
-    case 'c':
-      return OBJ_KEY3;
-    case 'A':
-      return OBJ_DOOR1;
-    case 'B':
-      return OBJ_DOOR2;
-    case 'C':
-      return OBJ_DOOR3;
-    case '*':
-      return OBJ_AMMO;
-    default:
-      return -1;
+    case 't': return OBJ_TURRET;
+    case 'a': return OBJ_KEY1;
+    case 'b': return OBJ_KEY2;
+    case 'c': return OBJ_KEY3;
+    case 'A': return OBJ_DOOR1;
+    case 'B': return OBJ_DOOR2;
+    case 'C': return OBJ_DOOR3;
+    case '*': return OBJ_AMMO;
+    default: return -1;
   }
 }
 
