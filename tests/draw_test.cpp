@@ -148,3 +148,55 @@ TEST(Draw, PlayerSpriteFacingFrameAndBlink) {
   EXPECT_EQ(shown, 15);
   EXPECT_EQ(you.blink, BLINK_TIME);
 }
+
+// The layer drawn cell by cell straight from the datafile, as the rules describe it.
+static void reference_layer(BITMAP *layer, int cam_tile_x, int cam_tile_y) {
+  clear_to_color(layer, COL_BACKGROUND);
+  auto image = [](int obj) { return (BITMAP *)data[obj].dat; };
+  for (int i = 0; i < LAYER_COLS; i++)
+    for (int j = 0; j < LAYER_ROWS; j++) {
+      int x = TILE * i, y = TILE * j;
+      switch (map_cell(cam_tile_x - 1 + i, cam_tile_y - 1 + j)) {
+        case T_WALL1: blit(image(OBJ_WALL1), layer, 0, 0, x, y, TILE, TILE); break;
+        case T_WALL2: blit(image(OBJ_WALL2), layer, 0, 0, x, y, TILE, TILE); break;
+        case T_WALL3: blit(image(OBJ_WALL3), layer, 0, 0, x, y, TILE, TILE); break;
+        case T_EXIT: blit(image(OBJ_EXIT), layer, 0, 0, x, y, TILE, TILE); break;
+        case T_TURRET_R: masked_blit(image(OBJ_TURRET), layer, 0, 0, x, y, TILE, TILE); break;
+        case T_TURRET_L: draw_sprite_h_flip(layer, image(OBJ_TURRET), x, y); break;
+        case T_KEY1: masked_blit(image(OBJ_KEY1), layer, 0, 0, x, y + 4, TILE, TILE); break;
+        case T_KEY2: masked_blit(image(OBJ_KEY2), layer, 0, 0, x, y + 4, TILE, TILE); break;
+        case T_KEY3: masked_blit(image(OBJ_KEY3), layer, 0, 0, x, y + 4, TILE, TILE); break;
+        case T_DOOR1: masked_blit(image(OBJ_DOOR1), layer, 0, 0, x, y, TILE, TILE); break;
+        case T_DOOR2: masked_blit(image(OBJ_DOOR2), layer, 0, 0, x, y, TILE, TILE); break;
+        case T_DOOR3: masked_blit(image(OBJ_DOOR3), layer, 0, 0, x, y, TILE, TILE); break;
+        case T_AMMO: masked_blit(image(OBJ_AMMO), layer, 0, 0, x, y, TILE, TILE); break;
+        default: break;
+      }
+    }
+}
+
+TEST(Draw, LayerMatchesTheTilesDrawnOneByOne) {
+  // Grids thick with keys over every other kind of cell, with both the test pictures and the game's.
+  const int32_t codes[] = {T_EMPTY, T_WALL1, T_WALL2, T_WALL3, T_WALL4, T_EXIT, T_TURRET_R, T_TURRET_L,
+                           T_KEY1,  T_KEY2,  T_KEY3,  T_DOOR1, T_DOOR2, T_DOOR3, T_AMMO,     T_SPIKE};
+  const int code_count = sizeof(codes) / sizeof(codes[0]);
+  for (DATAFILE *pictures : {test_data(), game_data()}) {
+    fresh_run();
+    setup_drawing();
+    data = pictures;
+    std::srand(7);
+    for (int i = 0; i < MAP_CELLS; i++)
+      map[i] = std::rand() % 3 == 0 ? T_KEY1 + std::rand() % 3 : codes[std::rand() % code_count];
+    BITMAP *expected = create_bitmap(LAYER_W_PX, LAYER_H_PX);
+    for (int cam : {0, 7, 40}) {
+      redraw_flag = 1;
+      draw_all(cam, cam, cam, cam, 0, 0);
+      reference_layer(expected, cam, cam);
+      int differ = 0;
+      for (int y = 0; y < LAYER_H_PX; y++)
+        for (int x = 0; x < LAYER_W_PX; x++) differ += getpixel(buff2, x, y) != getpixel(expected, x, y);
+      EXPECT_EQ(differ, 0) << "camera at tile " << cam;
+    }
+    destroy_bitmap(expected);
+  }
+}

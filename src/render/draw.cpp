@@ -1,6 +1,8 @@
 // The frame: the cached tile layer, the player's sprite over it, then the hazards and the status bar.
 #include <allegro.h>
 
+#include <array>
+
 #include "player/player.h"
 #include "render/render.h"
 #include "world/world.h"
@@ -14,66 +16,97 @@ static constexpr int BLINK_HIDE = 14;  // while hurt, the player hides when blin
 
 static BITMAP *object(int index) { return (BITMAP *)data[index].dat; }
 
-// Mirroring while drawing costs several times a plain masked copy, and a rebuild draws every left
-// turret in view, so the mirrored turret is made once for each turret image the datafile holds.
-static BITMAP *turret_left() {
-  static BITMAP *source = nullptr;
-  static BITMAP *mirrored = nullptr;
-  BITMAP *turret = object(OBJ_TURRET);
-  if (turret != source || mirrored == nullptr || mirrored->w != turret->w || mirrored->h != turret->h) {
-    if (mirrored != nullptr) destroy_bitmap(mirrored);
-    mirrored = create_bitmap(turret->w, turret->h);
-    clear_to_color(mirrored, COL_BLACK);
-    draw_sprite_h_flip(mirrored, turret, 0, 0);
-    source = turret;
-  }
-  return mirrored;
-}
-
 enum tile_drawing { OPAQUE, MASKED, MIRRORED };
 struct tile_image {
+  int32_t code;
   int object;
   tile_drawing drawing;
   int drop;  // rows below the cell's top
 };
 
-// The image a tile code shows in the layer; codes without one leave the background.
-static bool image_of(int32_t code, tile_image &image) {
-  switch (code) {
-    case T_WALL1: image = {OBJ_WALL1, OPAQUE, 0}; return true;
-    case T_WALL2: image = {OBJ_WALL2, OPAQUE, 0}; return true;
-    case T_WALL3: image = {OBJ_WALL3, OPAQUE, 0}; return true;
-    case T_EXIT: image = {OBJ_EXIT, OPAQUE, 0}; return true;
-    case T_TURRET_R: image = {OBJ_TURRET, MASKED, 0}; return true;
-    case T_TURRET_L: image = {OBJ_TURRET, MIRRORED, 0}; return true;
-    case T_KEY1: image = {OBJ_KEY1, MASKED, KEY_DROP}; return true;
-    case T_KEY2: image = {OBJ_KEY2, MASKED, KEY_DROP}; return true;
-    case T_KEY3: image = {OBJ_KEY3, MASKED, KEY_DROP}; return true;
-    case T_DOOR1: image = {OBJ_DOOR1, MASKED, 0}; return true;
-    case T_DOOR2: image = {OBJ_DOOR2, MASKED, 0}; return true;
-    case T_DOOR3: image = {OBJ_DOOR3, MASKED, 0}; return true;
-    case T_AMMO: image = {OBJ_AMMO, MASKED, 0}; return true;
-    default: return false;
-  }
+// The tile codes that show an image in the layer; every other code leaves the background.
+static constexpr tile_image TILE_IMAGES[] = {
+    {T_WALL1, OBJ_WALL1, OPAQUE, 0},      {T_WALL2, OBJ_WALL2, OPAQUE, 0},
+    {T_WALL3, OBJ_WALL3, OPAQUE, 0},      {T_EXIT, OBJ_EXIT, OPAQUE, 0},
+    {T_TURRET_R, OBJ_TURRET, MASKED, 0},  {T_TURRET_L, OBJ_TURRET, MIRRORED, 0},
+    {T_KEY1, OBJ_KEY1, MASKED, KEY_DROP}, {T_KEY2, OBJ_KEY2, MASKED, KEY_DROP},
+    {T_KEY3, OBJ_KEY3, MASKED, KEY_DROP}, {T_DOOR1, OBJ_DOOR1, MASKED, 0},
+    {T_DOOR2, OBJ_DOOR2, MASKED, 0},      {T_DOOR3, OBJ_DOOR3, MASKED, 0},
+    {T_AMMO, OBJ_AMMO, MASKED, 0},
+};
+static constexpr int TILE_IMAGE_COUNT = sizeof(TILE_IMAGES) / sizeof(TILE_IMAGES[0]);
+static constexpr int32_t HIGHEST_IMAGE_CODE = T_AMMO;
+static constexpr int NO_IMAGE = -1;
+
+static int image_of(int32_t code) {
+  static const auto by_code = [] {
+    std::array<int8_t, HIGHEST_IMAGE_CODE + 1> table;
+    table.fill(NO_IMAGE);
+    for (int i = 0; i < TILE_IMAGE_COUNT; i++) table[TILE_IMAGES[i].code] = (int8_t)i;
+    return table;
+  }();
+  return code >= 0 && code <= HIGHEST_IMAGE_CODE ? by_code[code] : NO_IMAGE;
 }
 
-static void draw_tile(int32_t code, int x, int y) {
-  tile_image image;
-  if (!image_of(code, image)) return;
-  switch (image.drawing) {
-    case OPAQUE: blit(object(image.object), buff2, 0, 0, x, y, TILE, TILE); break;
-    case MASKED: masked_blit(object(image.object), buff2, 0, 0, x, y + image.drop, TILE, TILE); break;
-    case MIRRORED: draw_sprite(buff2, turret_left(), x, y); break;
+// A masked tile costs a pixel-by-pixel copy, and a mirrored one several times that. Each masked image
+// is therefore made once, mirrored where it must be, and once more over the background, which a
+// rebuild then copies plainly: the same pixels, since the layer is background wherever a cell is drawn,
+// except under the lowest rows of a key hanging from the cell above.
+struct prepared_tile {
+  BITMAP *source;
+  BITMAP *masked;
+  BITMAP *over_background;
+};
+static prepared_tile prepared[TILE_IMAGE_COUNT];
+
+static const prepared_tile &prepare(int index) {
+  prepared_tile &p = prepared[index];
+  BITMAP *source = object(TILE_IMAGES[index].object);
+  if (p.source == source) return p;
+  if (p.masked == nullptr) {
+    p.masked = create_bitmap(TILE, TILE);
+    p.over_background = create_bitmap(TILE, TILE);
   }
+  clear_to_color(p.masked, COL_BLACK);
+  if (TILE_IMAGES[index].drawing == MIRRORED)
+    draw_sprite_h_flip(p.masked, source, 0, 0);
+  else
+    masked_blit(source, p.masked, 0, 0, 0, 0, TILE, TILE);
+  clear_to_color(p.over_background, COL_BACKGROUND);
+  draw_sprite(p.over_background, p.masked, 0, 0);
+  p.source = source;
+  return p;
+}
+
+static bool is_key(int32_t code) { return code >= T_KEY1 && code <= T_KEY3; }
+
+static void draw_tile(int32_t code, int32_t code_above, int x, int y) {
+  int index = image_of(code);
+  if (index == NO_IMAGE) return;
+  const tile_image &image = TILE_IMAGES[index];
+  if (image.drawing == OPAQUE) {
+    blit(object(image.object), buff2, 0, 0, x, y, TILE, TILE);
+    return;
+  }
+  const prepared_tile &p = prepare(index);
+  if (is_key(code_above))
+    draw_sprite(buff2, p.masked, x, y + image.drop);
+  else
+    blit(p.over_background, buff2, 0, 0, x, y + image.drop, TILE, TILE);
 }
 
 // The layer starts one cell left of and above the view's tile offsets; cells off the grid stay background.
 static void rebuild_layer(int cam_tile_x, int cam_tile_y) {
   clear_to_color(buff2, COL_BACKGROUND);
   redraw_flag = 0;
-  for (int i = 0; i < LAYER_COLS; i++)
-    for (int j = 0; j < LAYER_ROWS; j++)
-      draw_tile(map_cell(cam_tile_x - 1 + i, cam_tile_y - 1 + j), TILE * i, TILE * j);
+  for (int i = 0; i < LAYER_COLS; i++) {
+    int32_t above = T_EMPTY;
+    for (int j = 0; j < LAYER_ROWS; j++) {
+      int32_t code = map_cell(cam_tile_x - 1 + i, cam_tile_y - 1 + j);
+      draw_tile(code, above, TILE * i, TILE * j);
+      above = code;
+    }
+  }
 }
 
 static void draw_player() {
