@@ -18,6 +18,7 @@ constexpr uint8_t PNG_SIGNATURE[] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1a, '\n'
 constexpr uint8_t COLOUR_TYPE_PALETTE = 3;
 constexpr uint8_t BIT_DEPTH = 8;
 constexpr uint8_t FILTER_NONE = 0;
+constexpr uint8_t OPAQUE_ALPHA = 255;
 
 constexpr int LENGTH_BASE[] = {3,  4,  5,  6,  7,  8,  9,  10, 11,  13,  15,  17,  19,  23, 27,
                                31, 35, 43, 51, 59, 67, 83, 99, 115, 131, 163, 195, 227, 258};
@@ -164,7 +165,7 @@ void put_chunk(std::vector<uint8_t> &out, const char *type, const std::vector<ui
 }  // namespace
 
 bool write_png(const std::string &path, int width, int height, const std::vector<uint8_t> &pixels,
-               const std::vector<rgb_colour> &palette) {
+               const std::vector<rgb_colour> &palette, int transparent) {
   std::vector<uint8_t> file(std::begin(PNG_SIGNATURE), std::end(PNG_SIGNATURE));
   std::vector<uint8_t> header;
   put_be32(header, static_cast<uint32_t>(width));
@@ -174,6 +175,12 @@ bool write_png(const std::string &path, int width, int height, const std::vector
   std::vector<uint8_t> colours;
   for (const rgb_colour &c : palette) colours.insert(colours.end(), {c.r, c.g, c.b});
   put_chunk(file, "PLTE", colours);
+  if (transparent != NO_TRANSPARENT) {
+    // One alpha a palette entry, up to the see-through one.
+    std::vector<uint8_t> alpha(static_cast<size_t>(transparent) + 1, OPAQUE_ALPHA);
+    alpha[transparent] = 0;
+    put_chunk(file, "tRNS", alpha);
+  }
   std::vector<uint8_t> rows;
   rows.reserve(static_cast<size_t>(height) * (width + 1));
   for (int y = 0; y < height; y++) {
