@@ -2,7 +2,8 @@
 #include "hazards/hazards.h"
 #include "player/player.h"
 
-// All box arithmetic is done in 64 bits: enemy positions come from the level file as they stand.
+// Mended: all box arithmetic is done in 64 bits, since enemy positions come from the level file as they
+// stand and overflowed near the ends of the 32-bit range.
 static bool touches_enemy(const enemy_rec &e) {
   int64_t dx = (int64_t)you.x - e.x;
   int64_t dy = (int64_t)you.y - e.y;

@@ -6,8 +6,8 @@ enemy_rec enemy[ENEMY_COUNT];
 // What clear_enemy writes into the position, first turn point and four reserved words.
 static constexpr int32_t GONE = -1;
 
-// One pixel along dir, then a turn when the new place is either turn point. Coordinates wrap at the
-// ends of the 32-bit range, so an enemy walking away for ever never overflows.
+// One pixel along dir, then a turn when the new place is either turn point. Mended: coordinates wrap
+// at the ends of the 32-bit range, so an enemy walking away for ever never overflows.
 static void patrol(int32_t &pos, int32_t &dir, int32_t turn1, int32_t turn2) {
   if (dir == DIR_FORWARD) pos = wrap_add(pos, 1);
   if (dir == DIR_BACK) pos = wrap_add(pos, -1);

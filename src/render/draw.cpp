@@ -95,7 +95,8 @@ static void draw_tile(int32_t code, int32_t code_above, int x, int y) {
     blit(p.over_background, buff2, 0, 0, x, y + image.drop, TILE, TILE);
 }
 
-// The layer starts one cell left of and above the view's tile offsets; cells off the grid stay background.
+// The layer starts one cell left of and above the view's tile offsets. Mended: cells off the grid are
+// not read from outside it; they stay background, in the layer's margin that never shows.
 static void rebuild_layer(int cam_tile_x, int cam_tile_y) {
   clear_to_color(buff2, COL_BACKGROUND);
   redraw_flag = 0;

@@ -7,9 +7,9 @@ static constexpr int ENEMY_SPRITE = 16;  // enemies are drawn from a 16 x 16 ima
 static constexpr int ENEMY_KINDS = 3;    // kinds 1 to 3 have images
 static constexpr int SHOT_TRAIL = 2;     // the shot's line reaches two pixels behind its point
 
-// A world position minus the view origin, when a w x h image there can reach the frame. Positions
-// from a level file may be anywhere in the 32-bit range, so the difference is taken in 64 bits and
-// anything that cannot show is left out before it is narrowed to int.
+// A world position minus the view origin, when a w x h image there can reach the frame. Mended:
+// positions from a level file may be anywhere in the 32-bit range, so the difference is taken in 64
+// bits and anything that cannot show is left out before it is narrowed to int.
 static bool on_frame(int64_t x, int64_t y, int view_x, int view_y, int w, int h, int &sx, int &sy) {
   int64_t fx = x - view_x;
   int64_t fy = y - view_y;

@@ -15,7 +15,8 @@ static constexpr int HINT_Y = 120;
 static constexpr int WAIT_POLL_MS = 1;
 
 next_status read_level_name(FILE *f) {
-  // Room for one character more than filename holds, so that a name too long is seen, never cut short.
+  // Mended: room for one character more than filename holds, so that a name too long is seen and
+  // refused, never written past the buffer or cut short into another name.
   char word[FILENAME_SIZE + 1];
   int c;
   do c = std::fgetc(f);

@@ -43,6 +43,7 @@ level_status start_level() {
       }
     }
   }
+  // Kept quirk: on_ground, jump_height and shot_delay carry over from the level before.
   you.jumping = 0;
   you.health = START_HEALTH;
   you.hurt_time = 0;
