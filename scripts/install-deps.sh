@@ -7,7 +7,7 @@ packages=(
   liballegro4-dev
   libgtest-dev
   xvfb xdotool x11-utils x11-apps x11-xserver-utils imagemagick python3
-  clang libclang-rt-14-dev libbenchmark-dev valgrind
+  clang libclang-rt-dev libbenchmark-dev valgrind
 )
 
 missing=()
