@@ -51,32 +51,6 @@ int main(int argc, char **argv) {
   return RUN_ALL_TESTS();
 }
 
-DATAFILE *test_data() {
-  static DATAFILE objects[OBJ_COUNT + 1];
-  static PALETTE palette;
-  static bool made = false;
-  if (!made) {
-    for (int i = 0; i < OBJ_COUNT; i++) {
-      if (i == OBJ_PALETTE) {
-        objects[i] = DATAFILE{palette, DAT_PALETTE, (long)sizeof(PALETTE), nullptr};
-        continue;
-      }
-      int w = 16, h = 16;
-      if (i == OBJ_SPIKE) w = 8;
-      if (i == OBJ_AMMO_ICON) w = h = 7;
-      if (i == OBJ_BULLET) w = h = 4;
-      BITMAP *b = create_bitmap(w, h);
-      clear_to_color(b, 0);
-      rectfill(b, 1, 1, w - 2, h - 2, 100 + i);
-      putpixel(b, 0, 0, 99);
-      objects[i] = DATAFILE{b, DAT_BITMAP, (long)(w * h), nullptr};
-    }
-    objects[OBJ_COUNT] = DATAFILE{nullptr, DAT_END, 0, nullptr};
-    made = true;
-  }
-  return objects;
-}
-
 void setup_drawing() {
   data = test_data();
   if (buff == nullptr) buff = create_bitmap(SCREEN_W_PX, SCREEN_H_PX);

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "hazards/hazards.h"
+#include "memory_datafile.h"
 #include "player/player.h"
 #include "render/render.h"
 #include "shell/shell.h"
@@ -38,12 +39,6 @@ enemy_rec standing_enemy(int32_t x, int32_t y, int32_t kind = 1);
 void stand_on_floor(camera_rec &cam, int row, int x);
 
 inline int32_t &cell(int col, int row) { return map[row * MAP_W + col]; }
-
-// A small datafile made in memory for drawing tests: object i is a bitmap of the game's size for that
-// index, filled with colour 100 + i except for a border of colour 0 one pixel wide (so that masked
-// and opaque drawing differ) and a mark of colour 99 in its top-left pixel (so that mirroring shows).
-// Object 11 is a palette. It stays alive for the whole test program.
-DATAFILE *test_data();
 
 // Points data at test_data() and gives buff, buff2 and screen memory bitmaps of the game's sizes.
 void setup_drawing();

@@ -1,0 +1,37 @@
+// The datafile made in memory.
+#include "memory_datafile.h"
+
+#include "render/render.h"
+
+static constexpr int TILE_IMAGE = 16;
+static constexpr int SPIKE_IMAGE_W = 8;
+static constexpr int AMMO_ICON_IMAGE = 7;
+static constexpr int BULLET_IMAGE = 4;
+static constexpr int FIRST_COLOUR = 100;
+static constexpr int MARK_COLOUR = 99;
+
+DATAFILE *test_data() {
+  static DATAFILE objects[OBJ_COUNT + 1];
+  static PALETTE palette;
+  static bool made = false;
+  if (!made) {
+    for (int i = 0; i < OBJ_COUNT; i++) {
+      if (i == OBJ_PALETTE) {
+        objects[i] = DATAFILE{palette, DAT_PALETTE, (long)sizeof(PALETTE), nullptr};
+        continue;
+      }
+      int w = TILE_IMAGE, h = TILE_IMAGE;
+      if (i == OBJ_SPIKE) w = SPIKE_IMAGE_W;
+      if (i == OBJ_AMMO_ICON) w = h = AMMO_ICON_IMAGE;
+      if (i == OBJ_BULLET) w = h = BULLET_IMAGE;
+      BITMAP *b = create_bitmap(w, h);
+      clear_to_color(b, COL_BLACK);
+      rectfill(b, 1, 1, w - 2, h - 2, FIRST_COLOUR + i);
+      putpixel(b, 0, 0, MARK_COLOUR);
+      objects[i] = DATAFILE{b, DAT_BITMAP, (long)(w * h), nullptr};
+    }
+    objects[OBJ_COUNT] = DATAFILE{nullptr, DAT_END, 0, nullptr};
+    made = true;
+  }
+  return objects;
+}
