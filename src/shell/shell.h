@@ -70,6 +70,10 @@ void load_settings();
 void init_all();
 // Opens the campaign named by filename and puts its first level name into filename; a campaign that
 // cannot be opened or read, or holds no usable first name, ends the program with its message and status 1.
+// Opening the chosen campaign as levels and reading its first name into filename, without leaving the
+// program; and as the game does it, where anything but a first name is a message and status 1.
+enum campaign_status { CAMPAIGN_READY, CAMPAIGN_MISSING, CAMPAIGN_EMPTY, CAMPAIGN_NAME_TOO_LONG };
+campaign_status start_campaign();
 void open_campaign();
 int find_substring(const char *str, const char *text);
 void game_timer();

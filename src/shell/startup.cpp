@@ -61,30 +61,32 @@ int32_t mode_of(const char *name) {
   return mode;
 }
 
-void open_campaign() {
+campaign_status start_campaign() {
   levels = std::fopen(filename, "r");
-  if (levels == nullptr) {
-    print_missing(filename);
-    std::exit(1);
-  }
+  if (levels == nullptr) return CAMPAIGN_MISSING;
   next_status first = read_level_name(levels);
   // Mended: a name that names a folder opens but cannot be read; it is reported like a missing file.
-  if (std::ferror(levels) != 0) {
-    print_missing(filename);
-    std::exit(1);
-  }
+  if (std::ferror(levels) != 0) return CAMPAIGN_MISSING;
   switch (first) {
-    case NEXT_OK: break;
-    case NEXT_NONE:
-      // Mended: an empty campaign is reported instead of being loaded as a level.
-      std::printf("\n%s holds no level name.  ", filename);
-      std::fflush(stdout);
-      std::exit(1);
-    case NEXT_TOO_LONG:
-      std::printf("\nA level name in %s is longer than %d characters.  ", filename, FILENAME_SIZE - 1);
-      std::fflush(stdout);
-      std::exit(1);
+    case NEXT_OK: return CAMPAIGN_READY;
+    // Mended: an empty campaign is reported instead of being loaded as a level.
+    case NEXT_NONE: return CAMPAIGN_EMPTY;
+    case NEXT_TOO_LONG: return CAMPAIGN_NAME_TOO_LONG;
   }
+  return CAMPAIGN_EMPTY;
+}
+
+void open_campaign() {
+  switch (start_campaign()) {
+    case CAMPAIGN_READY: return;
+    case CAMPAIGN_MISSING: print_missing(filename); break;
+    case CAMPAIGN_EMPTY: std::printf("\n%s holds no level name.  ", filename); break;
+    case CAMPAIGN_NAME_TOO_LONG:
+      std::printf("\nA level name in %s is longer than %d characters.  ", filename, FILENAME_SIZE - 1);
+      break;
+  }
+  std::fflush(stdout);
+  std::exit(1);
 }
 
 void init_all() {

@@ -77,16 +77,11 @@ enum class outcome { won, lost, end, quit, unfinished };
 
 const char *outcome_name(outcome o) {
   switch (o) {
-    case outcome::won:
-      return "won";
-    case outcome::lost:
-      return "lost";
-    case outcome::end:
-      return "end";
-    case outcome::quit:
-      return "quit";
-    case outcome::unfinished:
-      return "unfinished";
+    case outcome::won: return "won";
+    case outcome::lost: return "lost";
+    case outcome::end: return "end";
+    case outcome::quit: return "quit";
+    case outcome::unfinished: return "unfinished";
   }
   return "";
 }
@@ -113,11 +108,8 @@ class replay_run {
     if (single_or_multi == MODE_CAMPAIGN && !open_campaign()) return false;
     for (;;) {
       switch (start_level()) {
-        case LEVEL_READY:
-          break;
-        case LEVEL_END_MARKER:
-          result = outcome::end;
-          return true;
+        case LEVEL_READY: break;
+        case LEVEL_END_MARKER: result = outcome::end; return true;
         case LEVEL_MISSING:
           std::fprintf(stderr, "%s: the level file cannot be opened\n", filename);
           return false;
@@ -128,11 +120,8 @@ class replay_run {
       if (!play_level(cam, result)) return true;
       if (result == outcome::lost) continue;
       switch (read_level_name(levels)) {
-        case NEXT_OK:
-          break;
-        case NEXT_NONE:
-          result = outcome::end;
-          return true;
+        case NEXT_OK: break;
+        case NEXT_NONE: result = outcome::end; return true;
         case NEXT_TOO_LONG:
           std::fprintf(stderr, "a level name in the campaign is longer than %d characters\n",
                        FILENAME_SIZE - 1);
@@ -156,21 +145,16 @@ class replay_run {
 
  private:
   bool open_campaign() {
-    levels = std::fopen(filename, "r");
-    if (levels == nullptr) {
-      std::fprintf(stderr, "%s: the campaign file cannot be opened\n", filename);
-      return false;
-    }
-    switch (read_level_name(levels)) {
-      case NEXT_OK:
-        return true;
-      case NEXT_NONE:
-        std::fprintf(stderr, "the campaign holds no level name\n");
-        return false;
-      case NEXT_TOO_LONG:
+    switch (start_campaign()) {
+      case CAMPAIGN_READY: return true;
+      case CAMPAIGN_MISSING:
+        std::fprintf(stderr, "%s: the campaign file cannot be opened\n", filename);
+        break;
+      case CAMPAIGN_EMPTY: std::fprintf(stderr, "the campaign holds no level name\n"); break;
+      case CAMPAIGN_NAME_TOO_LONG:
         std::fprintf(stderr, "a level name in the campaign is longer than %d characters\n",
                      FILENAME_SIZE - 1);
-        return false;
+        break;
     }
     return false;
   }
