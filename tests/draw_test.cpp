@@ -177,7 +177,7 @@ static void reference_layer(BITMAP *layer, int cam_tile_x, int cam_tile_y) {
 
 TEST(Draw, LayerMatchesTheTilesDrawnOneByOne) {
   // Grids thick with keys over every other kind of cell, with both the test pictures and the game's.
-  const int32_t codes[] = {T_EMPTY, T_WALL1, T_WALL2, T_WALL3, T_WALL4, T_EXIT, T_TURRET_R, T_TURRET_L,
+  const int32_t codes[] = {T_EMPTY, T_WALL1, T_WALL2, T_WALL3, T_WALL4, T_EXIT,  T_TURRET_R, T_TURRET_L,
                            T_KEY1,  T_KEY2,  T_KEY3,  T_DOOR1, T_DOOR2, T_DOOR3, T_AMMO,     T_SPIKE};
   const int code_count = sizeof(codes) / sizeof(codes[0]);
   for (DATAFILE *pictures : {test_data(), game_data()}) {
