@@ -9,6 +9,8 @@ looks at what the screen shows, with a bound, so a slow machine only makes a run
 
     keyhop_e2e.py --game-dir DIR --probe PROBE CASE      one end-to-end case (see CASES)
     keyhop_e2e.py --game-dir DIR --probe PROBE measure   frame lengths and processor use
+    keyhop_e2e.py --game-dir DIR --probe PROBE --build-dir BUILD installed
+                                                         the installed tree, started by its launcher
 """
 
 import argparse
@@ -265,23 +267,30 @@ WINDOW_LINE = re.compile(r"^(\s*)(0x[0-9a-f]+) .*?(\d+)x(\d+)\+-?\d+\+-?\d+\s+\+
 class Game:
     """The keyhop program in a copy of the game folder, its window and its keyboard."""
 
-    def __init__(self, args, workdir, wrapper=()):
+    def __init__(self, args, workdir, wrapper=(), program=None):
+        """Starts a copy of the built game with the test levels, or program, from the root folder."""
         self.looks = args.looks
         self.workdir = workdir
-        self.folder = os.path.join(workdir, "g")
-        os.makedirs(self.folder)
-        for name in ("keyhop", "tolvi2.dat"):
-            shutil.copy2(os.path.join(args.game_dir, name), self.folder)
-        write_test_levels(self.folder)
         self.server = Server(workdir)
         self.held_keys = []
         env = dict(self.server.env, KEYHOP_DISPLAY="window", KEYHOP_SCALE="1")
         env.update(args.extra_env)
+        if program is None:
+            self.folder = os.path.join(workdir, "g")
+            os.makedirs(self.folder)
+            for name in ("keyhop", "tolvi2.dat"):
+                shutil.copy2(os.path.join(args.game_dir, name), self.folder)
+            write_test_levels(self.folder)
+            program, cwd = os.path.join(self.folder, "keyhop"), workdir
+        else:
+            # The player's own settings stay out of it: an empty home and configuration folder.
+            env.update(HOME=workdir, XDG_CONFIG_HOME=os.path.join(workdir, "config"))
+            cwd = "/"
         self.stdout_path = os.path.join(workdir, "stdout")
         self.stdout = open(self.stdout_path, "wb")
-        self.proc = subprocess.Popen(list(wrapper) + [os.path.join(self.folder, "keyhop")], env=env,
+        self.proc = subprocess.Popen(list(wrapper) + [program], env=env,
                                      stdin=subprocess.DEVNULL, stdout=self.stdout,
-                                     stderr=open(os.path.join(workdir, "stderr"), "wb"), cwd=workdir)
+                                     stderr=open(os.path.join(workdir, "stderr"), "wb"), cwd=cwd)
         try:
             self.find_window()
         except BaseException:
@@ -539,6 +548,29 @@ def case_missing_campaign(game):
     expect_end(game, 1, "\n%s does not exits.  " % os.path.join(game.folder, "missing.cpn"))
 
 
+def install_tree(build_dir, workdir):
+    """Installs the build under a prefix, then moves the whole tree; returns the moved launcher."""
+    prefix, moved = os.path.join(workdir, "prefix"), os.path.join(workdir, "moved")
+    subprocess.run(["cmake", "--install", build_dir, "--prefix", prefix], check=True,
+                   stdout=subprocess.DEVNULL, timeout=EXIT_WAIT_S)
+    os.rename(prefix, moved)
+    return os.path.join(moved, "bin", "keyhop")
+
+
+def case_installed(game):
+    """The launcher starts the game in its own folder: the selector lists the shipped levels there."""
+    looks = game.looks
+    shot = game.wait_screen("the file selector", selector_shown(looks))
+    if shot.find_text(looks, FIRST_SHIPPED_LEVEL) is None:
+        raise Failure("the file selector does not list " + FIRST_SHIPPED_LEVEL)
+    choose(game, FIRST_SHIPPED_LEVEL)
+    game.wait_screen("the level's first frame", play_screen(looks))
+    game.hold("Escape")
+    expect_end(game, 0)
+
+
+FIRST_SHIPPED_LEVEL = "01-steps.maz"
+
 CASES = {
     "selector": case_selector,
     "cancel": case_cancel,
@@ -619,18 +651,24 @@ def main():
     parser.add_argument("--game-dir", required=True, help="the built game folder")
     parser.add_argument("--probe", required=True, help="the keyhop_e2e_probe program")
     parser.add_argument("--wrapper", default="", help="a command line the program is started under")
-    parser.add_argument("what", choices=sorted(CASES) + ["measure"])
+    parser.add_argument("--build-dir", help="the build folder to install, for the installed case")
+    parser.add_argument("what", choices=sorted(CASES) + ["measure", "installed"])
     args = parser.parse_args()
     args.looks = Looks(args.probe, os.path.join(args.game_dir, "tolvi2.dat"))
     args.extra_env = {}
-    # The selector's edit box takes 36 characters at most, the folder it starts in included.
+    # A short folder keeps the paths typed into the selector short.
     workdir = tempfile.mkdtemp(prefix="kh", dir=SHORT_TEMP)
     try:
         if args.what == "measure":
             return 0 if measure(args, workdir) else 1
-        game = Game(args, workdir, args.wrapper.split())
+        if args.what == "installed":
+            game = Game(args, workdir, program=install_tree(args.build_dir, workdir))
+            case = case_installed
+        else:
+            game = Game(args, workdir, args.wrapper.split())
+            case = CASES[args.what]
         try:
-            CASES[args.what](game)
+            case(game)
         finally:
             game.stop()
     except (Failure, subprocess.SubprocessError) as e:
