@@ -45,6 +45,17 @@ TEST(EndScreens, EscQuitsAndWinsOverEnter) {
   EXPECT_EXIT(won(), testing::ExitedWithCode(0), "");
 }
 
+TEST(EndScreens, ClosingTheWindowCountsAsEsc) {
+  fresh_run();
+  EXPECT_EQ(end_screen_key(), END_WAITING);
+  hold(KEY_ENTER);
+  EXPECT_EQ(end_screen_key(), END_CONTINUE);
+  window_closed = 1;
+  EXPECT_EQ(end_screen_key(), END_QUIT);
+  fresh_run();
+  EXPECT_EQ(window_closed, 0);
+}
+
 TEST(EndScreens, WinningASingleLevelEnds) {
   fresh_run();
   setup_drawing();

@@ -35,7 +35,7 @@ next_status read_level_name(FILE *f) {
 }
 
 end_choice end_screen_key() {
-  if (held(ACT_QUIT)) return END_QUIT;
+  if (held(ACT_QUIT) || window_closed) return END_QUIT;
   if (held(ACT_CONTINUE)) return END_CONTINUE;
   return END_WAITING;
 }

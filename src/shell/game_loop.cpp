@@ -154,6 +154,6 @@ void play_game() {
     }
     wait_frame_end(last_end_ns);
     frame_log_frame_end(last_end_ns);
-    if (held(ACT_QUIT)) std::exit(0);
+    if (held(ACT_QUIT) || window_closed) std::exit(0);
   }
 }

@@ -21,6 +21,7 @@ void reset_run() {
   if (levels != nullptr) std::fclose(levels);
   levels = nullptr;
   game_time = 0;
+  window_closed = 0;
   // An unseeded generator runs as if seeded with 1.
   std::srand(1);
 }

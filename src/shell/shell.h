@@ -15,6 +15,9 @@ constexpr int MODE_CAMPAIGN = 1;
 extern int32_t single_or_multi;
 extern FILE *levels;  // the open campaign file
 
+// Set when the player closes the game's window; it counts as Esc wherever Esc is looked at.
+extern volatile int window_closed;
+
 // Milliseconds since the frame began, counted by the library's timer.
 extern volatile int32_t game_time;
 

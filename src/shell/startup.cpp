@@ -13,6 +13,10 @@
 int32_t single_or_multi = MODE_UNKNOWN;
 FILE *levels;
 volatile int32_t game_time;
+volatile int window_closed;
+
+static void close_window() { window_closed = 1; }
+END_OF_STATIC_FUNCTION(close_window)
 
 static constexpr int TIMER_MS = 1;
 static constexpr int SELECTOR_SIZE = -1;  // the file selector's classic size
@@ -114,6 +118,10 @@ void init_all() {
   }
   load_settings();
   open_display(settings.display, settings.scale);
+  set_window_title("keyhop");
+  LOCK_VARIABLE(window_closed);
+  LOCK_FUNCTION(close_window);
+  set_close_button_callback(close_window);
   show_mouse(screen);
   set_palette((RGB *)data[OBJ_PALETTE].dat);
   char chosen[SELECTOR_BYTES] = "";
