@@ -7,8 +7,6 @@
 #include "shell/shell.h"
 
 static constexpr int FRAME_LOG_CAPACITY = 1 << 20;  // over three hours of frames
-static constexpr int64_t NS_PER_US = 1000;
-static constexpr int64_t NS_PER_S = 1000000000;
 
 enum log_state { LOG_UNREAD, LOG_OFF, LOG_ON };
 static log_state state = LOG_UNREAD;

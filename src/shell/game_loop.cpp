@@ -15,8 +15,6 @@
 static constexpr int CARRY_PIXEL = 16;  // a leftward carry leaves the pixel offset here
 static constexpr int LAST_PIXEL = 15;
 static constexpr int WAIT_POLL_MS = 1;
-static constexpr int64_t NS_PER_MS = 1000000;
-static constexpr int64_t NS_PER_S = 1000000000;
 
 // Mended: the frame sleeps out its time instead of keeping a processor busy. The library's timer
 // counts its milliseconds in bursts, so a frame first sleeps until FRAME_MS have passed on the

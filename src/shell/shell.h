@@ -105,6 +105,9 @@ void play_game();
 constexpr const char *FRAME_LOG_ENV = "KEYHOP_FRAME_LOG";
 // Nanoseconds on the monotonic clock, which the frame wait and the frame log share.
 int64_t monotonic_ns();
+constexpr int64_t NS_PER_US = 1000;
+constexpr int64_t NS_PER_MS = 1000000;
+constexpr int64_t NS_PER_S = 1000000000;
 // A level's frames are counted from start_ns, so the time on an end screen is never taken for a frame.
 void frame_log_level_start(int64_t start_ns);
 // A frame's wait ended at end_ns: that frame's length is the time since the last call.
