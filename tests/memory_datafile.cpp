@@ -3,9 +3,6 @@
 
 #include "render/render.h"
 
-static constexpr int TILE_IMAGE = 16;
-static constexpr int SPIKE_IMAGE_W = 8;
-static constexpr int AMMO_ICON_IMAGE = 7;
 static constexpr int BULLET_IMAGE = 4;
 static constexpr int FIRST_COLOUR = 100;
 static constexpr int MARK_COLOUR = 99;
@@ -20,9 +17,9 @@ DATAFILE *test_data() {
         objects[i] = DATAFILE{palette, DAT_PALETTE, (long)sizeof(PALETTE), nullptr};
         continue;
       }
-      int w = TILE_IMAGE, h = TILE_IMAGE;
+      int w = IMAGE_PX, h = IMAGE_PX;
       if (i == OBJ_SPIKE) w = SPIKE_IMAGE_W;
-      if (i == OBJ_AMMO_ICON) w = h = AMMO_ICON_IMAGE;
+      if (i == OBJ_AMMO_ICON) w = h = AMMO_ICON_PX;
       if (i == OBJ_BULLET) w = h = BULLET_IMAGE;
       BITMAP *b = create_bitmap(w, h);
       clear_to_color(b, COL_BLACK);

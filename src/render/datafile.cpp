@@ -4,9 +4,6 @@
 #include "render/render.h"
 
 static constexpr int ANY_SIZE = 0;
-static constexpr int TILE_PX = 16;
-static constexpr int SPIKE_W_PX = 8;
-static constexpr int ICON_PX = 7;
 static constexpr int PIXEL_BITS = 8;
 static constexpr int PROBLEM_SIZE = 100;
 
@@ -19,9 +16,9 @@ static object_size size_of(int index) {
     case OBJ_BULLET:
     case OBJ_PLAYER1:
     case OBJ_PLAYER2: return {ANY_SIZE, ANY_SIZE};
-    case OBJ_SPIKE: return {SPIKE_W_PX, TILE_PX};
-    case OBJ_AMMO_ICON: return {ICON_PX, ICON_PX};
-    default: return {TILE_PX, TILE_PX};
+    case OBJ_SPIKE: return {SPIKE_IMAGE_W, SPIKE_IMAGE_H};
+    case OBJ_AMMO_ICON: return {AMMO_ICON_PX, AMMO_ICON_PX};
+    default: return {IMAGE_PX, IMAGE_PX};
   }
 }
 

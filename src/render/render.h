@@ -32,6 +32,12 @@ enum {
 
 constexpr const char *DATAFILE_NAME = "tolvi2.dat";
 
+// Sizes of the datafile's images: tiles, keys, doors, enemies and the turret are squares of IMAGE_PX.
+constexpr int IMAGE_PX = 16;
+constexpr int SPIKE_IMAGE_W = 8;
+constexpr int SPIKE_IMAGE_H = 16;
+constexpr int AMMO_ICON_PX = 7;
+
 // Palette indices the game draws with.
 constexpr int COL_BLACK = 0;       // the mask colour, the status strip, the background of text
 constexpr int COL_END_SCREEN = 4;  // the end screens and the shot mark

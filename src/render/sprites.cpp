@@ -3,9 +3,8 @@
 #include "player/player.h"
 #include "render/render.h"
 
-static constexpr int ENEMY_SPRITE = 16;  // enemies are drawn from a 16 x 16 image
-static constexpr int ENEMY_KINDS = 3;    // kinds 1 to 3 have images
-static constexpr int SHOT_TRAIL = 2;     // the shot's line reaches two pixels behind its point
+static constexpr int ENEMY_KINDS = 3;  // kinds 1 to 3 have images
+static constexpr int SHOT_TRAIL = 2;   // the shot's line reaches two pixels behind its point
 
 // A world position minus the view origin, when a w x h image there can reach the frame. Mended:
 // positions from a level file may be anywhere in the 32-bit range, so the difference is taken in 64
@@ -22,7 +21,7 @@ static bool on_frame(int64_t x, int64_t y, int view_x, int view_y, int w, int h,
 void draw_enemy(BITMAP *bmp, int kind, int facing, int x, int y) {
   if (kind < 1 || kind > ENEMY_KINDS) return;
   BITMAP *image = (BITMAP *)data[OBJ_ENEMY1 + kind - 1].dat;
-  if (facing == FACING_RIGHT) masked_blit(image, bmp, 0, 0, x, y, ENEMY_SPRITE, ENEMY_SPRITE);
+  if (facing == FACING_RIGHT) masked_blit(image, bmp, 0, 0, x, y, IMAGE_PX, IMAGE_PX);
   if (facing == FACING_LEFT) draw_sprite_h_flip(bmp, image, x, y);
 }
 
@@ -41,7 +40,7 @@ void draw_enemies(int view_x, int view_y) {
   for (const enemy_rec &e : enemy) {
     if (e.alive != IN_PLAY) continue;
     int sx, sy;
-    if (!on_frame(e.x, e.y, view_x, view_y, ENEMY_SPRITE, ENEMY_SPRITE, sx, sy)) continue;
+    if (!on_frame(e.x, e.y, view_x, view_y, IMAGE_PX, IMAGE_PX, sx, sy)) continue;
     // Only a horizontal patroller turns to face its way.
     draw_enemy(buff, e.kind, e.move == MOVE_HORIZONTAL ? e.dir : FACING_RIGHT, sx, sy);
   }

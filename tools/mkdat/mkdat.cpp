@@ -26,9 +26,6 @@
 namespace {
 
 constexpr int ANY_SIZE = 0;
-constexpr int TILE_PX = 16;
-constexpr int SPIKE_W_PX = 8;
-constexpr int AMMO_ICON_PX = 7;
 constexpr int COLOUR_MAX = 63;
 constexpr int COL_GREY = 8;     // the file selector's greyed items
 constexpr int COL_WHITE = 255;  // the file selector's text
@@ -40,28 +37,28 @@ struct object_art {
 
 // In datafile order; the palette's entry names the palette file.
 const object_art OBJECTS[OBJ_COUNT] = {
-    {"AMMO", TILE_PX, TILE_PX},
-    {"WALL3", TILE_PX, TILE_PX},
-    {"DOOR2", TILE_PX, TILE_PX},
-    {"KEY2", TILE_PX, TILE_PX},
+    {"AMMO", IMAGE_PX, IMAGE_PX},
+    {"WALL3", IMAGE_PX, IMAGE_PX},
+    {"DOOR2", IMAGE_PX, IMAGE_PX},
+    {"KEY2", IMAGE_PX, IMAGE_PX},
     {"BULLET", ANY_SIZE, ANY_SIZE},
-    {"WALL2", TILE_PX, TILE_PX},
-    {"ENEMY1", TILE_PX, TILE_PX},
-    {"ENEMY2", TILE_PX, TILE_PX},
-    {"ENEMY3", TILE_PX, TILE_PX},
+    {"WALL2", IMAGE_PX, IMAGE_PX},
+    {"ENEMY1", IMAGE_PX, IMAGE_PX},
+    {"ENEMY2", IMAGE_PX, IMAGE_PX},
+    {"ENEMY3", IMAGE_PX, IMAGE_PX},
     {"UNUSED", ANY_SIZE, ANY_SIZE},
-    {"EXIT", TILE_PX, TILE_PX},
+    {"EXIT", IMAGE_PX, IMAGE_PX},
     {"PALETTE", ANY_SIZE, ANY_SIZE},
-    {"WALL1", TILE_PX, TILE_PX},
-    {"DOOR3", TILE_PX, TILE_PX},
-    {"KEY3", TILE_PX, TILE_PX},
+    {"WALL1", IMAGE_PX, IMAGE_PX},
+    {"DOOR3", IMAGE_PX, IMAGE_PX},
+    {"KEY3", IMAGE_PX, IMAGE_PX},
     {"PLAYER1", ANY_SIZE, ANY_SIZE},
     {"PLAYER2", ANY_SIZE, ANY_SIZE},
-    {"SPIKE", SPIKE_W_PX, TILE_PX},
-    {"DOOR1", TILE_PX, TILE_PX},
-    {"KEY1", TILE_PX, TILE_PX},
+    {"SPIKE", SPIKE_IMAGE_W, SPIKE_IMAGE_H},
+    {"DOOR1", IMAGE_PX, IMAGE_PX},
+    {"KEY1", IMAGE_PX, IMAGE_PX},
     {"AMMO_ICON", AMMO_ICON_PX, AMMO_ICON_PX},
-    {"TURRET", TILE_PX, TILE_PX},
+    {"TURRET", IMAGE_PX, IMAGE_PX},
 };
 
 [[noreturn]] void fail(const std::string &what) {
@@ -306,24 +303,24 @@ int tile_object(char c) {
 }
 
 BITMAP *draw_scene(BITMAP *const m[OBJ_COUNT]) {
-  BITMAP *s = create_bitmap_ex(8, SCENE_COLS * TILE_PX, SCENE_ROWS * TILE_PX + STATUS_H);
+  BITMAP *s = create_bitmap_ex(8, SCENE_COLS * IMAGE_PX, SCENE_ROWS * IMAGE_PX + STATUS_H);
   clear_to_color(s, COL_BACKGROUND);
   for (int c = 0; c < SCENE_COLS; c++)
     for (int r = 0; r < SCENE_ROWS; r++) {
       char code = SCENE_TILES[r][c];
-      int o = tile_object(code), x = c * TILE_PX, y = r * TILE_PX;
+      int o = tile_object(code), x = c * IMAGE_PX, y = r * IMAGE_PX;
       if (o < 0) continue;
       if (is_opaque_tile(o)) {
-        blit(m[o], s, 0, 0, x, y, TILE_PX, TILE_PX);
+        blit(m[o], s, 0, 0, x, y, IMAGE_PX, IMAGE_PX);
       } else if (code == 't') {
         draw_sprite_h_flip(s, m[o], x, y);
       } else {
         bool key = o == OBJ_KEY1 || o == OBJ_KEY2 || o == OBJ_KEY3;
-        masked_blit(m[o], s, 0, 0, x, key ? y + KEY_DROP_PX : y, TILE_PX, TILE_PX);
+        masked_blit(m[o], s, 0, 0, x, key ? y + KEY_DROP_PX : y, IMAGE_PX, IMAGE_PX);
       }
     }
   for (const scene_spike &k : SCENE_SPIKES)
-    masked_blit(m[OBJ_SPIKE], s, 0, 0, k.x, k.y + k.height, SPIKE_W_PX, TILE_PX - k.height);
+    masked_blit(m[OBJ_SPIKE], s, 0, 0, k.x, k.y + k.height, SPIKE_IMAGE_W, IMAGE_PX - k.height);
   for (const scene_sprite &p : SCENE_SPRITES) {
     if (p.mirrored) {
       draw_sprite_h_flip(s, m[p.object], p.x, p.y);
@@ -333,12 +330,12 @@ BITMAP *draw_scene(BITMAP *const m[OBJ_COUNT]) {
   }
   line(s, SHOT_X, SHOT_Y, SHOT_X - SHOT_TRAIL_PX, SHOT_Y, COL_SHOT);
 
-  const int bar = SCENE_ROWS * TILE_PX, top = bar + 1;
+  const int bar = SCENE_ROWS * IMAGE_PX, top = bar + 1;
   rectfill(s, 0, bar, s->w - 1, s->h - 1, COL_BLACK);
   rectfill(s, END_SCREEN_X, bar, END_SCREEN_X + END_SCREEN_W - 1, s->h - 1, COL_END_SCREEN);
   for (const status_text &t : STATUS_TEXTS) textout_ex(s, font, t.text, t.x, top, t.colour, t.ground);
   for (const status_icon &i : STATUS_ICONS)
-    blit(m[i.object], s, 0, 0, i.x, top, i.object == OBJ_AMMO_ICON ? AMMO_ICON_PX : TILE_PX, ICON_ROWS);
+    blit(m[i.object], s, 0, 0, i.x, top, i.object == OBJ_AMMO_ICON ? AMMO_ICON_PX : IMAGE_PX, ICON_ROWS);
   line(s, MARKED_ICON_X, top, MARKED_ICON_X + AMMO_ICON_PX, top + AMMO_ICON_PX - 1, COL_END_SCREEN);
   return s;
 }
@@ -360,8 +357,8 @@ void write_sheet(const std::string &path, BITMAP *const made[OBJ_COUNT], const P
     BITMAP *b = made[i];
     int bw = b->w * SHEET_SCALE, bh = b->h * SHEET_SCALE;
     int top = y + SHEET_LABEL_H;
-    rectfill(sheet, x + SHEET_PAD, top, x + SHEET_PAD + TILE_PX * SHEET_SCALE - 1,
-             top + TILE_PX * SHEET_SCALE - 1, COL_BACKGROUND);
+    rectfill(sheet, x + SHEET_PAD, top, x + SHEET_PAD + IMAGE_PX * SHEET_SCALE - 1,
+             top + IMAGE_PX * SHEET_SCALE - 1, COL_BACKGROUND);
     if (is_opaque_tile(i)) {
       stretch_blit(b, sheet, 0, 0, b->w, b->h, x + SHEET_PAD, top, bw, bh);
     } else {
