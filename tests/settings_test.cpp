@@ -63,8 +63,8 @@ TEST_F(Settings, NoFileGivesTheDefaults) {
   EXPECT_EQ(printed, "");
   EXPECT_EQ(s.display, DISPLAY_WINDOW);
   EXPECT_EQ(s.scale, SCALE_AUTO);
-  const int original[ACTION_COUNT] = {KEY_LEFT, KEY_RIGHT, KEY_UP, KEY_SPACE, KEY_ESC, KEY_ENTER};
-  for (int a = 0; a < ACTION_COUNT; a++) EXPECT_EQ(s.keys[a], original[a]) << a;
+  const int defaults[ACTION_COUNT] = {KEY_LEFT, KEY_RIGHT, KEY_UP, KEY_SPACE, KEY_ESC, KEY_ENTER};
+  for (int a = 0; a < ACTION_COUNT; a++) EXPECT_EQ(s.keys[a], defaults[a]) << a;
 }
 
 // Each setting, given alone, in the file and then through its variable.
@@ -216,7 +216,7 @@ TEST_F(Settings, RemappedKeysDriveTheSameActions) {
   you.blink = BLINK_TIME;
   begin_play(cam);
 
-  // The original keys do nothing any more.
+  // The default keys do nothing any more.
   for (int k : {KEY_LEFT, KEY_RIGHT, KEY_UP, KEY_SPACE}) key[k] = 1;
   you.ammo = 1;
   for (int i = 0; i < 5; i++) play_frame(cam);

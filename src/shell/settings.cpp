@@ -101,7 +101,7 @@ int key_code_of(const char *name) {
 }
 
 settings_rec default_settings() {
-  // Mended: the original opening (the library's automatic choice) switches a modern monitor to a low mode
+  // Mended: the old opening (the library's automatic choice) switches a modern monitor to a low mode
   // or shows a small picture in black and grabs the keyboard; a scaled window is the default instead.
   settings_rec s = {DISPLAY_WINDOW, SCALE_AUTO, {}};
   for (const key_setting &k : KEY_SETTINGS) s.keys[k.act] = key_code_of(k.default_key);

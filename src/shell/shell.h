@@ -57,7 +57,7 @@ struct settings_rec {
 };
 extern settings_rec settings;
 
-// The settings with nothing read: a window at the largest scale that fits, the original keys.
+// The settings with nothing read: a window at the largest scale that fits, the default keys.
 settings_rec default_settings();
 // Where the settings file lives: $XDG_CONFIG_HOME/keyhop/keyhop.cfg, else ~/.config/keyhop/keyhop.cfg;
 // empty when neither folder is known.
