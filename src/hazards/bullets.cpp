@@ -18,9 +18,20 @@ static bool level_with(int64_t top) {
   return (top < y && y < top + TILE) || (top < below && below < top + TILE);
 }
 
+// The play area shows 20 x 12 cells from the view origin, which lies as far up and left of the player
+// as the player's screen position says.
+static constexpr int VIEW_W = 20 * TILE;
+static constexpr int VIEW_H = 12 * TILE;
+
+static bool turret_in_view(int left, int top) {
+  int64_t view_x = (int64_t)you.x - you.screen_x;
+  int64_t view_y = (int64_t)you.y - you.screen_y;
+  return left + TILE > view_x && left < view_x + VIEW_W && top + TILE > view_y && top < view_y + VIEW_H;
+}
+
 // The lowest free slot takes the bullet; with none free the turret stays silent and the shared
 // cooldown is not started.
-static void launch(int32_t dir, int32_t x, int32_t y) {
+static void launch(int32_t dir, int32_t x, int32_t y, int left, int top) {
   for (bullet_rec &b : bullet) {
     if (b.active == IN_PLAY) continue;
     b.active = IN_PLAY;
@@ -28,6 +39,7 @@ static void launch(int32_t dir, int32_t x, int32_t y) {
     b.y = y;
     b.x = x;
     you.fire_delay = FIRE_DELAY;
+    if (turret_in_view(left, top)) note_event(EV_TURRET);
     return;
   }
 }
@@ -47,9 +59,10 @@ void enemy_shoot() {
       int left = col * TILE;
       int top = row * TILE;
       // Kept quirk: the player is seen at any distance and through walls.
-      if (you.x >= left && code == T_TURRET_R) launch(DIR_FORWARD, left + MUZZLE_RIGHT, top + MUZZLE_HEIGHT);
+      if (you.x >= left && code == T_TURRET_R)
+        launch(DIR_FORWARD, left + MUZZLE_RIGHT, top + MUZZLE_HEIGHT, left, top);
       if ((int64_t)you.x + PLAYER_W <= left + TILE && code == T_TURRET_L)
-        launch(DIR_BACK, left + MUZZLE_LEFT, top + MUZZLE_HEIGHT);
+        launch(DIR_BACK, left + MUZZLE_LEFT, top + MUZZLE_HEIGHT, left, top);
     }
   }
 }
@@ -75,10 +88,7 @@ static void move_enemy_bullets() {
       continue;
     }
     // The bullet flies on after a hit; the invulnerability it starts outlasts its passage.
-    if (you.hurt_time == 0 && in_damage_box(b)) {
-      you.health--;
-      you.hurt_time = HURT_TIME;
-    }
+    if (you.hurt_time == 0 && in_damage_box(b)) hurt_player();
   }
 }
 

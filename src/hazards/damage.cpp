@@ -1,6 +1,7 @@
 // Contact damage from enemies and spikes, the shot's test against enemies, and invulnerability.
 #include "hazards/hazards.h"
 #include "player/player.h"
+#include "world/world.h"
 
 // Mended: all box arithmetic is done in 64 bits, since enemy positions come from the level file as they
 // stand and overflowed near the ends of the 32-bit range.
@@ -21,6 +22,7 @@ static void shot_test(int index) {
   if (!shot_inside(enemy[index])) return;
   clear_enemy(index);
   you_bullet.active = 0;
+  note_event(EV_ENEMY_HIT);
 }
 
 // How far below the sunk tip each test reaches, in rows, as the game has always had them.
@@ -60,8 +62,12 @@ void check_enemy_hit() {
     for (const spike_rec &s : spike)
       if (s.height >= 0 && s.height < SPIKE_HIDDEN && spike_hurts(s)) hit = true;
   }
-  if (hit) {
-    you.health--;
-    you.hurt_time = HURT_TIME;
-  }
+  if (hit) hurt_player();
+}
+
+void hurt_player() {
+  you.health--;
+  you.hurt_time = HURT_TIME;
+  note_event(EV_HURT);
+  if (you.health == 0) note_event(EV_LOST);
 }

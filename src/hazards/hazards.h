@@ -90,6 +90,8 @@ void empty_spikes();
 // Gives the next free spike slot to the spike tile at (col, row), with its two random draws.
 void place_spike(int col, int row);
 void check_enemy_hit();
+// The hit rule of bullets, enemies and spikes: a point of health and HURT_TIME frames of invulnerability.
+void hurt_player();
 void enemy_shoot();
 void move_bullets();
 void you_shoot();

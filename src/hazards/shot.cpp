@@ -1,6 +1,7 @@
 // The player's shot and its launch.
 #include "hazards/hazards.h"
 #include "player/player.h"
+#include "world/world.h"
 
 shot_rec you_bullet;
 
@@ -25,4 +26,5 @@ void you_shoot() {
     you_bullet.x = you.x;
   }
   you.shot_delay = SHOT_DELAY;
+  note_event(EV_SHOT);
 }

@@ -42,6 +42,9 @@ static void take_pickup(int32_t code) {
       break;
     default: break;
   }
+  if (code >= T_KEY1 && code <= T_KEY3) note_event(EV_KEY);
+  if (is_door(code)) note_event(EV_DOOR);
+  if (code == T_AMMO) note_event(EV_AMMO);
 }
 
 static int16_t *door_key(int32_t code) {
@@ -69,7 +72,10 @@ int check_wall_hit(int first_col, int first_row) {
       const int32_t code = map_cell(col, row);
       const bool touched = box_meets(col, row, TOUCH_INSET);
       if (is_solid(code) && touched) return BLOCKED;
-      if (code == T_EXIT && touched) you.level_done = 1;
+      if (code == T_EXIT && touched) {
+        if (you.level_done == 0) note_event(EV_WON);
+        you.level_done = 1;
+      }
       const bool take = is_pickup(code) && box_meets(col, row, INSIDE_INSET);
       const bool try_door = is_door(code) && touched;
       if (!take && !try_door) continue;
@@ -88,6 +94,7 @@ int check_wall_hit(int first_col, int first_row) {
         if (key_needed != nullptr && *key_needed != 0) {
           *key_needed = 0;
           cell = T_EMPTY;
+          note_event(EV_DOOR);
         }
         if (is_door(cell)) return BLOCKED;
         redraw_flag = 1;

@@ -1,5 +1,6 @@
 // The player's vertical motion: starting and ending a jump, rising, falling and landing.
 #include "player/player.h"
+#include "world/world.h"
 
 static constexpr int STEP = 1;  // pixels up or down per frame; there is no acceleration
 
@@ -13,6 +14,7 @@ void jump(int first_col, int first_row) {
     you.jumping = 1;
     you.jump_height = 0;
     you.on_ground = 0;
+    note_event(EV_JUMP);
   }
   if (!held(ACT_JUMP)) you.jumping = 0;
   if (you.jump_height <= -JUMP_LIMIT) you.jumping = 0;

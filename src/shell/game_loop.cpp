@@ -94,6 +94,7 @@ void begin_play(camera_rec &cam) {
 }
 
 void play_frame(camera_rec &cam) {
+  frame_events = 0;
   cam.anim_count++;
   if (you.fire_delay > 0) you.fire_delay--;
   if (you.shot_delay > 0) you.shot_delay--;
@@ -133,6 +134,8 @@ void play_frame(camera_rec &cam) {
            cam.cam_pixel_y);
   cam.prev_cam_tile_x = cam.cam_tile_x;
   cam.prev_cam_tile_y = cam.cam_tile_y;
+  // A frame that reaches the exit and loses the last point shows the losing screen, so only that sounds.
+  if (you.health == 0) frame_events &= ~event_bit(EV_WON);
 }
 
 void play_game() {

@@ -10,6 +10,7 @@
 void reset_run() {
   std::memset(map, 0, sizeof(map));
   redraw_flag = 0;
+  frame_events = 0;
   std::memset(filename, 0, sizeof(filename));
   you = player_rec{};
   std::memset(enemy, 0, sizeof(enemy));

@@ -39,6 +39,28 @@ static_assert(sizeof(map) == 40000, "the grid block of a level file is 40,000 by
 // Set whenever a cell of the grid changes during play; the renderer clears it when it redraws the tiles.
 extern int redraw_flag;
 
+// What happened in the frame, for the sound: the rules set an event's bit where it happens, without
+// knowing who listens; the shell clears the set when a frame begins and plays it after the frame.
+enum frame_event {
+  EV_JUMP,       // a jump begins
+  EV_KEY,        // a key is taken
+  EV_AMMO,       // ammunition is taken
+  EV_DOOR,       // a door opens
+  EV_SHOT,       // the player fires
+  EV_ENEMY_HIT,  // the shot hits an enemy
+  EV_HURT,       // the player loses a point of health
+  EV_TURRET,     // a turret within the view fires
+  EV_WON,        // the exit is reached: the winning screen
+  EV_LOST,       // the last point of health is lost: the losing screen
+  EVENT_COUNT
+};
+// The events' names in the runner's sound track, in the order above.
+constexpr const char *EVENT_NAMES[EVENT_COUNT] = {"jump", "key",  "ammo",   "door", "shot",
+                                                  "hit",  "hurt", "turret", "won",  "lost"};
+extern uint32_t frame_events;
+inline uint32_t event_bit(frame_event e) { return 1u << e; }
+inline void note_event(frame_event e) { frame_events |= event_bit(e); }
+
 // The name of the level that init_level loads next.
 constexpr int FILENAME_SIZE = 150;
 extern char filename[FILENAME_SIZE];

@@ -35,7 +35,19 @@ void usage() {
   std::fprintf(stderr,
                "usage: keyhop-replay [--trace] [--frame N PICTURE]... LEVEL.maz|CAMPAIGN.cpn REPLAY\n"
                "  --frame N PICTURE  save the screen after replay frame N (from 1) as .png or .bmp\n"
-               "  --trace            print the player's state after every frame\n");
+               "  --trace            print the player's state after every frame\n"
+               "  --sounds           print each frame's sound events: sound FRAME EVENT...\n");
+}
+
+bool print_sounds = false;
+
+// One line for every play frame that makes a sound: the recorded frame (from 1) and its events.
+void print_sound_track(long frame) {
+  if (!print_sounds || frame_events == 0) return;
+  std::printf("sound %ld", frame);
+  for (int e = 0; e < EVENT_COUNT; e++)
+    if (frame_events & event_bit(static_cast<frame_event>(e))) std::printf(" %s", EVENT_NAMES[e]);
+  std::printf("\n");
 }
 
 // FNV-1a over the whole state of play that a frame can change.
@@ -194,6 +206,7 @@ class replay_run {
       play_frame(cam);
       play_frames_++;
       after_frame("play");
+      print_sound_track(next_frame_);
       if (you.health == 0) {
         losses_++;
         return end_screen(LOST_MESSAGE, outcome::lost, result);
@@ -257,6 +270,8 @@ int main(int argc, char **argv) {
     std::string arg = argv[i];
     if (arg == "--trace") {
       trace = true;
+    } else if (arg == "--sounds") {
+      print_sounds = true;
     } else if (arg == "--frame" && i + 2 < argc) {
       char *end = nullptr;
       long n = std::strtol(argv[i + 1], &end, 10);
