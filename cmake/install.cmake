@@ -28,3 +28,5 @@ install(DIRECTORY ${GAME_DIR}/ DESTINATION ${KEYHOP_INSTALL_GAME_DIR}
         FILES_MATCHING PATTERN "*.maz" PATTERN "*.cpn")
 install(PROGRAMS ${CMAKE_BINARY_DIR}/packaging/keyhop DESTINATION ${KEYHOP_INSTALL_BIN_DIR})
 install(FILES ${CMAKE_SOURCE_DIR}/packaging/keyhop.desktop DESTINATION share/applications)
+# The file types of levels and campaigns, so that a file manager opens them with keyhop.
+install(FILES ${CMAKE_SOURCE_DIR}/packaging/keyhop-mime.xml DESTINATION share/mime/packages RENAME keyhop.xml)

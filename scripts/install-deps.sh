@@ -4,6 +4,7 @@ set -euo pipefail
 
 packages=(
   build-essential cmake ninja-build pkg-config
+  desktop-file-utils shared-mime-info
   liballegro4-dev
   libgtest-dev
   xvfb xdotool x11-utils x11-apps x11-xserver-utils imagemagick python3

@@ -43,7 +43,7 @@ TEST(Install, EverythingInItsPlace) {
   ASSERT_TRUE(fs::is_regular_file(launcher));
   EXPECT_NE(fs::status(launcher).permissions() & fs::perms::owner_exec, fs::perms::none);
   std::string desktop = read_text(prefix / "share/applications/keyhop.desktop");
-  EXPECT_NE(desktop.find("\nExec=keyhop\n"), std::string::npos);
+  EXPECT_NE(desktop.find("\nExec=keyhop %f\n"), std::string::npos);
   EXPECT_NE(desktop.find("\nIcon=keyhop\n"), std::string::npos);
 
   // Every shipped level lies beside the program.
@@ -55,4 +55,51 @@ TEST(Install, EverythingInItsPlace) {
     levels_shipped++;
   }
   EXPECT_GT(levels_shipped, 0);
+}
+
+static fs::path install_into(const fs::path &prefix) {
+  fs::path build = fs::path(game_dir()).parent_path();
+  EXPECT_EQ(run("cmake --install \"" + build.string() + "\" --prefix \"" + prefix.string() + "\" >/dev/null"),
+            0);
+  return prefix;
+}
+
+// The desktop's own tools accept the entry and the file types, and the types claim both extensions.
+TEST(Install, DesktopEntryAndFileTypesValidate) {
+  fs::path work = temp_dir();
+  fs::path prefix = install_into(work / "prefix");
+  fs::path report = work / "report.txt";
+  EXPECT_EQ(run("desktop-file-validate \"" + (prefix / "share/applications/keyhop.desktop").string() +
+                "\" >\"" + report.string() + "\" 2>&1"),
+            0);
+  EXPECT_EQ(read_text(report), "");
+  // Run as the desktop would, with the prefix among its data folders: any complaint about the file fails.
+  EXPECT_EQ(run("XDG_DATA_DIRS=\"" + (prefix / "share").string() + "\" update-mime-database \"" +
+                (prefix / "share/mime").string() + "\" >\"" + report.string() + "\" 2>&1"),
+            0);
+  EXPECT_EQ(read_text(report), "");
+  std::string globs = read_text(prefix / "share/mime/globs2");
+  EXPECT_NE(globs.find(":application/x-keyhop-level:*.maz\n"), std::string::npos) << globs;
+  EXPECT_NE(globs.find(":application/x-keyhop-campaign:*.cpn\n"), std::string::npos) << globs;
+  std::string desktop = read_text(prefix / "share/applications/keyhop.desktop");
+  EXPECT_NE(desktop.find("\nMimeType=application/x-keyhop-level;application/x-keyhop-campaign;\n"),
+            std::string::npos);
+}
+
+// The launcher changes into the game's folder, yet a relative FILE still means the caller's file; here a
+// missing one, which the game names before it opens any window.
+TEST(Install, LauncherPassesTheFileFromTheCallersFolder) {
+  fs::path work = temp_dir();
+  fs::path launcher = install_into(work / "prefix") / "bin/keyhop";
+  fs::path away = work / "away";
+  fs::create_directories(away);
+  fs::path out = work / "out.txt";
+  EXPECT_EQ(run("cd \"" + away.string() + "\" && env -u DISPLAY \"" + launcher.string() + "\" gone.maz >\"" +
+                out.string() + "\""),
+            1);
+  EXPECT_EQ(read_text(out), "\n" + (away / "gone.maz").string() + " does not exits.  ");
+  EXPECT_EQ(run("env -u DISPLAY \"" + launcher.string() + "\" -- \"" + (away / "two words.cpn").string() +
+                "\" >\"" + out.string() + "\""),
+            1);
+  EXPECT_EQ(read_text(out), "\n" + (away / "two words.cpn").string() + " does not exits.  ");
 }

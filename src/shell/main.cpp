@@ -1,4 +1,4 @@
-// The program's entry: its own folder as the working directory, start-up, then level after level.
+// The program's entry: the command line, its own folder as working folder, start-up, level after level.
 #include <allegro.h>
 #include <unistd.h>
 
@@ -6,11 +6,12 @@
 #include "world/world.h"
 
 int main(int argc, char **argv) {
+  std::optional<std::string> given = take_command_line(argc, argv);
   char start_dir[START_DIR_SIZE];
   start_directory(argc > 0 ? argv[0] : "", start_dir);
   // A failed change leaves the game in the folder it was started in.
   [[maybe_unused]] int changed = start_dir[0] != '\0' ? chdir(start_dir) : -1;
-  init_all();
+  init_all(given ? given->c_str() : nullptr);
   for (;;) {
     init_level();
     play_game();

@@ -3,6 +3,7 @@
 
 #include <cstdint>
 #include <cstdio>
+#include <optional>
 #include <string>
 
 #include "player/player.h"
@@ -70,7 +71,9 @@ int key_code_of(const char *name);
 // Reads the player's settings into settings and puts its keys behind the actions.
 void load_settings();
 
-void init_all();
+// Starts the library, the datafile, the settings and the display, then takes given as the chosen name,
+// or asks for one in the file selector when there is none.
+void init_all(const char *given = nullptr);
 // Opens the campaign named by filename and puts its first level name into filename; a campaign that
 // cannot be opened or read, or holds no usable first name, ends the program with its message and status 1.
 // Opening the chosen campaign as levels and reading its first name into filename, without leaving the
@@ -124,6 +127,23 @@ void won();
 // Reading the next name of the campaign into filename.
 enum next_status { NEXT_OK, NEXT_NONE, NEXT_TOO_LONG };
 next_status read_level_name(FILE *f);
+
+// What the command line asks for: play (FILE, or the file selector without one), help, the version,
+// or nothing sensible (bad names why).
+enum command_kind { COMMAND_PLAY, COMMAND_HELP, COMMAND_VERSION, COMMAND_BAD };
+struct command_rec {
+  command_kind kind;
+  bool has_file;
+  std::string file;
+  std::string bad;
+};
+command_rec read_command_line(int argc, char **argv);
+// file as seen from folder; an absolute file is kept as it is.
+std::string resolve_path(const std::string &folder, const std::string &file);
+// The command line as the game takes it, before it changes folder: help and the version are printed
+// with status 0, a bad command line gets a usage line and status 2, a FILE that does not exist its
+// message and status 1. Otherwise the FILE resolved against the starting folder, or none.
+std::optional<std::string> take_command_line(int argc, char **argv);
 
 // Brings every global of the game back to its state at program start, rand included, so that one
 // process can play several runs from the start.

@@ -93,7 +93,7 @@ void open_campaign() {
   std::exit(1);
 }
 
-void init_all() {
+void init_all(const char *given) {
   // Mended: without a display the library does not start, and its drivers crashed; now it is a message.
   if (install_allegro(SYSTEM_AUTODETECT, &errno, atexit) != 0) {
     std::printf("Cannot start the game: %s\n", allegro_error);
@@ -124,10 +124,11 @@ void init_all() {
   set_close_button_callback(close_window);
   show_mouse(screen);
   set_palette((RGB *)data[OBJ_PALETTE].dat);
-  char chosen[SELECTOR_BYTES] = "";
-  if (!select_file("Enter a file (.maz or .cpn)", chosen, "MAZ;CPN", SELECTOR_BYTES, SELECTOR_SIZE,
-                   SELECTOR_SIZE))
+  char selected[SELECTOR_BYTES] = "";
+  if (given == nullptr && !select_file("Enter a file (.maz or .cpn)", selected, "MAZ;CPN", SELECTOR_BYTES,
+                                       SELECTOR_SIZE, SELECTOR_SIZE))
     std::exit(0);
+  const char *chosen = given != nullptr ? given : selected;
   // Mended: a path the name buffer cannot hold is named and refused, never cut short into another name.
   if (!take_chosen_name(chosen)) {
     std::printf("\n%s is longer than %d characters.  ", chosen, FILENAME_SIZE - 1);

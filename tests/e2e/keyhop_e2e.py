@@ -204,6 +204,15 @@ def write_test_levels(folder):
         f.write("not a level\n")
 
 
+def write_away_levels(folder):
+    """Files outside the game's folder, for the command line: a level only Left wins, and a campaign whose
+    names, found in the game's folder, come in the other order than tour.cpn's."""
+    os.makedirs(folder)
+    write_level(os.path.join(folder, "left.maz"), {**floor(6, 0, 12), (8, 5): T_START, (7, 5): T_EXIT})
+    with open(os.path.join(folder, "back.cpn"), "w") as f:
+        f.write("win2.maz\nwin.maz\n-end\n")
+
+
 # --- the virtual server and the program ----------------------------------------------------------
 
 def wait_for(what, test, bound):
@@ -267,8 +276,9 @@ WINDOW_LINE = re.compile(r"^(\s*)(0x[0-9a-f]+) .*?(\d+)x(\d+)\+-?\d+\+-?\d+\s+\+
 class Game:
     """The keyhop program in a copy of the game folder, its window and its keyboard."""
 
-    def __init__(self, args, workdir, wrapper=(), program=None):
-        """Starts a copy of the built game with the test levels, or program, from the root folder."""
+    def __init__(self, args, workdir, wrapper=(), program=None, play_args=()):
+        """Starts a copy of the built game with the test levels, or program, from the root folder; play_args
+        go on its command line."""
         self.looks = args.looks
         self.workdir = workdir
         self.server = Server(workdir)
@@ -281,6 +291,7 @@ class Game:
             for name in ("keyhop", "tolvi2.dat"):
                 shutil.copy2(os.path.join(args.game_dir, name), self.folder)
             write_test_levels(self.folder)
+            write_away_levels(os.path.join(workdir, "away"))
             program, cwd = os.path.join(self.folder, "keyhop"), workdir
         else:
             # The player's own settings stay out of it: an empty home and configuration folder.
@@ -288,7 +299,7 @@ class Game:
             cwd = "/"
         self.stdout_path = os.path.join(workdir, "stdout")
         self.stdout = open(self.stdout_path, "wb")
-        self.proc = subprocess.Popen(list(wrapper) + [program], env=env,
+        self.proc = subprocess.Popen(list(wrapper) + [program] + list(play_args), env=env,
                                      stdin=subprocess.DEVNULL, stdout=self.stdout,
                                      stderr=open(os.path.join(workdir, "stderr"), "wb"), cwd=cwd)
         try:
@@ -548,6 +559,26 @@ def case_missing_campaign(game):
     expect_end(game, 1, "\n%s does not exits.  " % os.path.join(game.folder, "missing.cpn"))
 
 
+def case_cli_level(game):
+    """keyhop away/left.maz, started in the folder above away/: that level, without the selector."""
+    looks = game.looks
+    game.wait_screen("the level's first frame", play_screen(looks))
+    walk_to_win(game, looks, "Left")
+    game.hold("Return")
+    expect_end(game, 0)
+
+
+def case_cli_campaign(game):
+    """keyhop away/back.cpn: its first level is the one only Left wins, then the one only Right wins."""
+    looks = game.looks
+    game.wait_screen("the first level", play_screen(looks))
+    walk_to_win(game, looks, "Left")
+    continue_to_level(game, looks)
+    walk_to_win(game, looks, "Right")
+    game.hold("Return")
+    expect_end(game, 0)
+
+
 def install_tree(build_dir, workdir):
     """Installs the build under a prefix, then moves the whole tree; returns the moved launcher."""
     prefix, moved = os.path.join(workdir, "prefix"), os.path.join(workdir, "moved")
@@ -580,6 +611,14 @@ CASES = {
     "esc_play": case_esc_play,
     "no_extension": case_no_extension,
     "missing_campaign": case_missing_campaign,
+    "cli_level": case_cli_level,
+    "cli_campaign": case_cli_campaign,
+}
+
+# What the cases give on the program's command line, relative to the folder it is started in.
+CASE_ARGS = {
+    "cli_level": ["away/left.maz"],
+    "cli_campaign": ["away/back.cpn"],
 }
 
 
@@ -665,7 +704,7 @@ def main():
             game = Game(args, workdir, program=install_tree(args.build_dir, workdir))
             case = case_installed
         else:
-            game = Game(args, workdir, args.wrapper.split())
+            game = Game(args, workdir, args.wrapper.split(), play_args=CASE_ARGS.get(args.what, ()))
             case = CASES[args.what]
         try:
             case(game)

@@ -1,0 +1,72 @@
+// The command line: --help, --version, and a level or campaign to play instead of asking for one.
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <optional>
+#include <string>
+
+#include "shell/shell.h"
+#include "world/world.h"
+
+static constexpr int EXIT_USAGE = 2;
+static constexpr const char *USAGE = "usage: keyhop [--help] [--version] [LEVEL.maz | CAMPAIGN.cpn]\n";
+
+command_rec read_command_line(int argc, char **argv) {
+  command_rec cmd{COMMAND_PLAY, false, "", ""};
+  bool options_over = false;
+  for (int i = 1; i < argc; i++) {
+    std::string arg = argv[i];
+    if (!options_over && arg == "--") {
+      options_over = true;
+    } else if (!options_over && arg == "--help") {
+      return {COMMAND_HELP, false, "", ""};
+    } else if (!options_over && arg == "--version") {
+      return {COMMAND_VERSION, false, "", ""};
+    } else if (!options_over && arg.size() > 1 && arg[0] == '-') {
+      return {COMMAND_BAD, false, "", "unknown option " + arg};
+    } else if (cmd.has_file) {
+      return {COMMAND_BAD, false, "", "more than one file: " + cmd.file + " and " + arg};
+    } else {
+      cmd.has_file = true;
+      cmd.file = arg;
+    }
+  }
+  return cmd;
+}
+
+std::string resolve_path(const std::string &folder, const std::string &file) {
+  if (!file.empty() && file[0] == '/') return file;
+  return folder + "/" + file;
+}
+
+// Mended: a level or campaign can be given on the command line, not only chosen in the file selector.
+std::optional<std::string> take_command_line(int argc, char **argv) {
+  command_rec cmd = read_command_line(argc, argv);
+  switch (cmd.kind) {
+    case COMMAND_HELP:
+      std::printf("%s", USAGE);
+      std::printf(
+          "Plays a keyhop level (.maz) or campaign (.cpn); without a file, asks for one.\n"
+          "  --help     show this help and leave\n"
+          "  --version  show the version and leave\n");
+      std::exit(0);
+    case COMMAND_VERSION: std::printf("keyhop %s\n", KEYHOP_VERSION); std::exit(0);
+    case COMMAND_BAD: std::fprintf(stderr, "keyhop: %s\n%s", cmd.bad.c_str(), USAGE); std::exit(EXIT_USAGE);
+    case COMMAND_PLAY: break;
+  }
+  if (!cmd.has_file) return std::nullopt;
+  // The game moves into its own folder at start, so a relative name is taken from the caller's folder now.
+  char *here = getcwd(nullptr, 0);
+  bool found_here = here != nullptr;
+  std::string path = found_here ? resolve_path(here, cmd.file) : cmd.file;
+  std::free(here);
+  struct stat st;
+  // A folder is missing as a level, as it is when chosen in the file selector.
+  if (!found_here || stat(path.c_str(), &st) != 0 || S_ISDIR(st.st_mode)) {
+    print_missing(path.c_str());
+    std::exit(1);
+  }
+  return path;
+}

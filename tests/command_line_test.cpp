@@ -1,0 +1,63 @@
+// The real program's command line, answered before any window opens: run here without a display.
+#include <sys/wait.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <vector>
+
+#include "support.h"
+
+static constexpr int RUN_LIMIT_S = 20;
+
+static std::string read_text(const std::string &path) {
+  std::ifstream in(path, std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+struct command_run {
+  int status;
+  std::string out, err;
+};
+
+// Runs program with args from folder, with no display, so that any window it tried to open would fail.
+static command_run run_in(const std::string &folder, const std::string &program, const std::string &args) {
+  std::string out = folder + "/../stdout.txt", err = folder + "/../stderr.txt";
+  std::string command = "cd '" + folder + "' && env -u DISPLAY timeout " + std::to_string(RUN_LIMIT_S) +
+                        " '" + program + "' " + args + " </dev/null >'" + out + "' 2>'" + err + "'";
+  int raw = std::system(command.c_str());
+  return {WIFEXITED(raw) ? WEXITSTATUS(raw) : -1, read_text(out), read_text(err)};
+}
+
+TEST(CommandLine, AnsweredBeforeAnyWindow) {
+  std::string away = temp_dir() + "/away";
+  std::filesystem::create_directories(away + "/folder.cpn");
+  const std::string usage = "usage: keyhop [--help] [--version] [LEVEL.maz | CAMPAIGN.cpn]\n";
+  struct {
+    std::string args;
+    int status;
+    std::string out, err;
+  } cases[] = {
+      {"--help", 0, "", ""},
+      {"--version", 0, "keyhop " KEYHOP_PROJECT_VERSION "\n", ""},
+      {"--fullscreen", 2, "", "keyhop: unknown option --fullscreen\n" + usage},
+      {"one.maz two.maz", 2, "", "keyhop: more than one file: one.maz and two.maz\n" + usage},
+      // A missing file is named from the folder the command was started in.
+      {"gone.maz", 1, "\n" + away + "/gone.maz does not exits.  ", ""},
+      {"'" + away + "/gone.cpn'", 1, "\n" + away + "/gone.cpn does not exits.  ", ""},
+      {"folder.cpn", 1, "\n" + away + "/folder.cpn does not exits.  ", ""},
+      {"-- -dash.maz", 1, "\n" + away + "/-dash.maz does not exits.  ", ""},
+  };
+  for (auto &c : cases) {
+    SCOPED_TRACE(c.args);
+    command_run run = run_in(away, game_dir() + "/keyhop", c.args);
+    EXPECT_EQ(run.status, c.status);
+    if (c.args == "--help")
+      EXPECT_EQ(run.out.rfind(usage, 0), 0u) << run.out;
+    else
+      EXPECT_EQ(run.out, c.out);
+    EXPECT_EQ(run.err, c.err);
+  }
+}
