@@ -6,6 +6,7 @@ packages=(
   build-essential cmake ninja-build pkg-config
   desktop-file-utils shared-mime-info
   liballegro4-dev
+  libpng-dev
   libgtest-dev
   xvfb xdotool x11-utils x11-apps x11-xserver-utils imagemagick python3
   clang libclang-rt-dev libbenchmark-dev valgrind

@@ -9,8 +9,8 @@
 #include <cstdlib>
 #include <vector>
 
-#include "png.h"
 #include "render/render.h"
+#include "write_png.h"
 
 static constexpr int PALETTE_SIZE = 256;
 static constexpr int EXIT_USAGE = 2;

@@ -16,11 +16,11 @@
 
 #include "hazards/hazards.h"
 #include "player/player.h"
-#include "png.h"
 #include "render/render.h"
 #include "replay_input.h"
 #include "shell/shell.h"
 #include "world/world.h"
+#include "write_png.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-// A small writer of 8-bit palette PNG pictures: frames to look at without a window, and the desktop icon.
+// Writing 8-bit palette PNG pictures: frames to look at without a window, and the desktop icon.
 #pragma once
 
 #include <cstdint>
