@@ -1,4 +1,6 @@
 // The settings file, its environment overrides, bad values, and remapped keys driving the game.
+#include <sys/stat.h>
+
 #include <algorithm>
 #include <cstdlib>
 #include <filesystem>
@@ -11,8 +13,10 @@
 #include "support.h"
 
 static const char *const ENV_NAMES[] = {
-    "KEYHOP_DISPLAY",   "KEYHOP_SCALE",    "KEYHOP_KEY_LEFT",     "KEYHOP_KEY_RIGHT", "KEYHOP_KEY_JUMP",
-    "KEYHOP_KEY_SHOOT", "KEYHOP_KEY_QUIT", "KEYHOP_KEY_CONTINUE", "XDG_CONFIG_HOME",  "HOME"};
+    "KEYHOP_DISPLAY",   "KEYHOP_SCALE",     "KEYHOP_KEY_LEFT",  "KEYHOP_KEY_RIGHT",
+    "KEYHOP_KEY_JUMP",  "KEYHOP_KEY_SHOOT", "KEYHOP_KEY_QUIT",  "KEYHOP_KEY_CONTINUE",
+    "KEYHOP_KEY_PAUSE", "KEYHOP_JOY_JUMP",  "KEYHOP_JOY_SHOOT", "KEYHOP_JOY_CONTINUE",
+    "KEYHOP_JOY_PAUSE", "KEYHOP_JOY_QUIT",  "XDG_CONFIG_HOME",  "HOME"};
 
 // Every variable the settings look at starts unset and is given back afterwards; so are the action keys.
 class Settings : public testing::Test {
@@ -55,6 +59,7 @@ static void expect_same(const settings_rec &got, const settings_rec &want, const
   EXPECT_EQ(got.display, want.display) << context;
   EXPECT_EQ(got.scale, want.scale) << context;
   for (int a = 0; a < ACTION_COUNT; a++) EXPECT_EQ(got.keys[a], want.keys[a]) << context << " action " << a;
+  for (int a = 0; a < ACTION_COUNT; a++) EXPECT_EQ(got.pad[a], want.pad[a]) << context << " button of " << a;
 }
 
 TEST_F(Settings, NoFileGivesTheDefaults) {
@@ -63,8 +68,11 @@ TEST_F(Settings, NoFileGivesTheDefaults) {
   EXPECT_EQ(printed, "");
   EXPECT_EQ(s.display, DISPLAY_WINDOW);
   EXPECT_EQ(s.scale, SCALE_AUTO);
-  const int defaults[ACTION_COUNT] = {KEY_LEFT, KEY_RIGHT, KEY_UP, KEY_SPACE, KEY_ESC, KEY_ENTER};
+  const int defaults[ACTION_COUNT] = {KEY_LEFT, KEY_RIGHT, KEY_UP, KEY_SPACE, KEY_ESC, KEY_ENTER, KEY_P};
   for (int a = 0; a < ACTION_COUNT; a++) EXPECT_EQ(s.keys[a], defaults[a]) << a;
+  // The common pad: A jumps, B or X shoots, Start goes on and pauses, Back quits; the stick walks.
+  const uint32_t buttons[ACTION_COUNT] = {0, 0, 1u << 0, 1u << 1 | 1u << 2, 1u << 6, 1u << 7, 1u << 7};
+  for (int a = 0; a < ACTION_COUNT; a++) EXPECT_EQ(s.pad[a], buttons[a]) << a;
 }
 
 // Each setting, given alone, in the file and then through its variable.
@@ -86,6 +94,15 @@ static const one_setting ONE_SETTINGS[] = {
     {"key_quit", "q", "KEYHOP_KEY_QUIT", [](settings_rec &s) { s.keys[ACT_QUIT] = KEY_Q; }},
     {"key_continue", "space", "KEYHOP_KEY_CONTINUE",
      [](settings_rec &s) { s.keys[ACT_CONTINUE] = KEY_SPACE; }},
+    {"key_pause", "f1", "KEYHOP_KEY_PAUSE", [](settings_rec &s) { s.keys[ACT_PAUSE] = KEY_F1; }},
+    {"joy_jump", "3", "KEYHOP_JOY_JUMP", [](settings_rec &s) { s.pad[ACT_JUMP] = 1u << 3; }},
+    {"joy_shoot", "4, 31", "KEYHOP_JOY_SHOOT",
+     [](settings_rec &s) { s.pad[ACT_SHOOT] = 1u << 4 | 1u << 31; }},
+    {"joy_continue", "none", "KEYHOP_JOY_CONTINUE", [](settings_rec &s) { s.pad[ACT_CONTINUE] = 0; }},
+    {"joy_pause", "9", "KEYHOP_JOY_PAUSE", [](settings_rec &s) { s.pad[ACT_PAUSE] = 1u << 9; }},
+    {"joy_quit", "8 10", "KEYHOP_JOY_QUIT", [](settings_rec &s) { s.pad[ACT_QUIT] = 1u << 8 | 1u << 10; }},
+    // Continue is looked at only on the end screens, where quit is the only other action: it may share.
+    {"key_pause", "enter", "KEYHOP_KEY_PAUSE", [](settings_rec &s) { s.keys[ACT_PAUSE] = KEY_ENTER; }},
 };
 
 TEST_F(Settings, EachSettingFromTheFileAndFromTheEnvironment) {
@@ -132,6 +149,9 @@ TEST_F(Settings, ABadValueIsNamedAndItsDefaultUsed) {
       {"key_jump", "hyperspace", "KEYHOP_KEY_JUMP"},
       {"key_quit", "f13", "KEYHOP_KEY_QUIT"},
       {"key_left", "aa", "KEYHOP_KEY_LEFT"},
+      {"joy_jump", "32", "KEYHOP_JOY_JUMP"},
+      {"joy_shoot", "b", "KEYHOP_JOY_SHOOT"},
+      {"joy_quit", "6 -1", "KEYHOP_JOY_QUIT"},
   };
   for (auto &c : cases) {
     for (bool from_env : {false, true}) {
@@ -153,6 +173,102 @@ TEST_F(Settings, ABadValueIsNamedAndItsDefaultUsed) {
       EXPECT_NE(printed.find(from_env ? c.env : c.name), std::string::npos) << context << ": " << printed;
     }
   }
+}
+
+// Lines the game cannot use: each gets one message naming the file, the line and its text, and the
+// settings it would have changed keep their defaults; every other line still counts.
+TEST_F(Settings, FaultyLinesAreNamedAndIgnored) {
+  struct {
+    const char *text;
+    void (*expect)(settings_rec &);
+    int lines;                        // of messages
+    std::vector<std::string> pieces;  // found in what is printed; one starting ':' opens it after the path
+  } cases[] = {
+      {"key_shoot = z\nkey_jmup = w\n",
+       nullptr,
+       1,
+       {":2: unknown setting \"key_jmup\", ignored: \"key_jmup = w\""}},
+      {"key_shoot = z\nkey_jump w\n",
+       nullptr,
+       1,
+       {":2: not a \"name = value\" line, ignored: \"key_jump w\""}},
+      {"key_shoot = z\n = w\n", nullptr, 1, {":2: not a \"name = value\" line, ignored: \"= w\""}},
+      {"[keys]\nkey_shoot = z\n", nullptr, 1, {":1: not a \"name = value\" line, ignored: \"[keys]\""}},
+      // Invalid UTF-8 is its own line's fault only: the line after it is read.
+      {"key_jump = \xff\xfe\nkey_shoot = z\n",
+       nullptr,
+       1,
+       {":1: not UTF-8 text, ignored: \"key_jump = \\xff\\xfe\""}},
+      {"key_jump = \xc0\xaf\nkey_shoot = z\n", nullptr, 1, {":1: not UTF-8 text"}},
+      {"key_jump = \xed\xa0\x80\nkey_shoot = z\n", nullptr, 1, {":1: not UTF-8 text"}},
+      {"key_jump = \xf0\x9f\x98\nkey_shoot = z\n", nullptr, 1, {":1: not UTF-8 text"}},
+      {"key_shoot = z\r\nkey_jump = w\r\n", [](settings_rec &s) { s.keys[ACT_JUMP] = KEY_W; }, 0, {}},
+      {"key_shoot = z\n# \xe2\x9c\x93 comment\nKEY_JUMP = w\nkey_jump = x\n",
+       [](settings_rec &s) { s.keys[ACT_JUMP] = KEY_W; },
+       0,
+       {}},
+      // One key or button for two actions: both actions keep their defaults.
+      {"key_shoot = z\nkey_left = right\n", nullptr, 1, {"key_left and key_right", "\"right\""}},
+      {"key_shoot = z\nkey_quit = left\n",
+       nullptr,
+       1,
+       {"key_left and key_quit", "\"left\"; using \"left\" and \"esc\""}},
+      {"key_shoot = z\nkey_left = a\nkey_right = A\n", nullptr, 1, {"key_left and key_right"}},
+      {"key_shoot = z\nkey_quit = enter\n", nullptr, 1, {"key_quit and key_continue"}},
+      // Putting key_left and key_right back frees nothing for key_jump: it meets the default Left.
+      {"key_shoot = z\nkey_left = a\nkey_right = a\nkey_jump = left\n",
+       nullptr,
+       2,
+       {"key_left and key_right", "key_left and key_jump"}},
+      {"key_shoot = z\njoy_jump = 1\n", nullptr, 1, {"joy_jump and joy_shoot", "button 1"}},
+      {"key_shoot = z\njoy_quit = 7\n", nullptr, 1, {"joy_quit and joy_continue"}},
+      // A swap is no conflict.
+      {"key_shoot = z\nkey_left = right\nkey_right = left\n",
+       [](settings_rec &s) { std::swap(s.keys[ACT_LEFT], s.keys[ACT_RIGHT]); },
+       0,
+       {}},
+  };
+  for (auto &c : cases) {
+    write_file(c.text);
+    std::string printed;
+    settings_rec s = read(printed);
+    settings_rec want = default_settings();
+    want.keys[ACT_SHOOT] = KEY_Z;
+    if (c.expect != nullptr) c.expect(want);
+    expect_same(s, want, c.text);
+    EXPECT_EQ(std::count(printed.begin(), printed.end(), '\n'), c.lines) << c.text << printed;
+    for (const std::string &piece : c.pieces) {
+      EXPECT_NE(printed.find(piece), std::string::npos) << c.text << printed;
+      if (piece[0] == ':') {
+        EXPECT_EQ(printed.rfind(path_ + piece, 0), 0u) << c.text << printed;
+      }
+    }
+
+    // The parser alone gives the same without printing.
+    testing::internal::CaptureStdout();
+    settings_parse_rec parsed = parse_settings(c.text, "keyhop.cfg");
+    EXPECT_EQ(testing::internal::GetCapturedStdout(), "");
+    expect_same(parsed.settings, want, c.text);
+    EXPECT_EQ(parsed.messages.size(), (size_t)c.lines) << c.text;
+  }
+}
+
+TEST_F(Settings, ConflictsAcrossTheFileAndTheEnvironment) {
+  write_file("key_shoot = q\n");
+  setenv("KEYHOP_KEY_QUIT", "q", 1);
+  std::string printed;
+  settings_rec s = read(printed);
+  expect_same(s, default_settings(), "shoot and quit on q");
+  EXPECT_NE(printed.find("key_shoot and key_quit"), std::string::npos) << printed;
+  EXPECT_EQ(std::count(printed.begin(), printed.end(), '\n'), 1) << printed;
+}
+
+TEST_F(Settings, ASpecialFileIsNotWaitedOn) {
+  ASSERT_EQ(mkfifo(path_.c_str(), 0600), 0);
+  std::string printed;
+  settings_rec s = read(printed);
+  expect_same(s, default_settings(), "fifo");
+  EXPECT_NE(printed.find("not a regular file"), std::string::npos) << printed;
 }
 
 TEST_F(Settings, WhereTheFileLives) {

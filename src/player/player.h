@@ -44,10 +44,13 @@ constexpr int AMMO_PICKUP = 2;  // shots per ammunition pickup
 constexpr int FACING_LEFT = 0;
 constexpr int FACING_RIGHT = 1;
 
-// The actions a player has; each is read as one held/not-held state from the key-state array
-// every time the rules look at it.
-enum action { ACT_LEFT, ACT_RIGHT, ACT_JUMP, ACT_SHOOT, ACT_QUIT, ACT_CONTINUE, ACTION_COUNT };
-extern int action_key[ACTION_COUNT];  // library key codes; arrows, Space, Esc and Enter by default
+// The actions a player has; each is read as one held/not-held state, from the key-state array and from
+// device_held, every time the rules look at it. Pause is looked at only by the frame's shell.
+enum action { ACT_LEFT, ACT_RIGHT, ACT_JUMP, ACT_SHOOT, ACT_QUIT, ACT_CONTINUE, ACT_PAUSE, ACTION_COUNT };
+extern int action_key[ACTION_COUNT];  // library key codes; arrows, Space, Esc, Enter and P by default
+// Actions held on an input device other than the keyboard, put in by the shell once a frame; all 0
+// headless, so a key and a button for the same action are one action.
+extern int device_held[ACTION_COUNT];
 bool held(action a);
 
 // 1 when the candidate box (new_x, new_y) is blocked, 0 when free; applies the exit, pickups and doors

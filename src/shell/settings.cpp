@@ -1,13 +1,19 @@
 // The player's settings: the file in the desktop's configuration folder, its environment overrides, key
-// names.
+// names, gamepad buttons, and the messages for what cannot be used.
 #include <allegro.h>
+#include <fcntl.h>
 #include <strings.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <cctype>
 #include <cerrno>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <string>
+#include <vector>
 
 #include "player/player.h"
 #include "render/render.h"
@@ -17,7 +23,11 @@ settings_rec settings = default_settings();
 
 static constexpr const char *SETTINGS_FILE = "keyhop/keyhop.cfg";
 static constexpr const char *ENV_PREFIX = "KEYHOP_";
-static constexpr int ENV_NAME_SIZE = 64;
+static constexpr size_t EXCERPT_BYTES = 40;
+static constexpr int PAD_BUTTONS = 32;
+static_assert(PAD_BUTTONS == MAX_JOYSTICK_BUTTONS, "one bit of a button mask per button the library reads");
+static constexpr size_t SETTINGS_MAX_BYTES = 64 * 1024;  // far more than every setting written out
+static constexpr size_t SETTINGS_CHUNK = 4096;
 static constexpr int FUNCTION_KEYS = 12;
 static constexpr int KEY_NAME_SIZE = 8;
 
@@ -78,7 +88,16 @@ static const key_setting KEY_SETTINGS[] = {
     {"key_left", ACT_LEFT, "left"}, {"key_right", ACT_RIGHT, "right"},
     {"key_jump", ACT_JUMP, "up"},   {"key_shoot", ACT_SHOOT, "space"},
     {"key_quit", ACT_QUIT, "esc"},  {"key_continue", ACT_CONTINUE, "enter"},
+    {"key_pause", ACT_PAUSE, "p"},
 };
+
+// The buttons of the common pad layout as the joystick device numbers them: A 0, B 1, X 2, Back 6, Start 7.
+static const key_setting PAD_SETTINGS[] = {
+    {"joy_jump", ACT_JUMP, "0"},   {"joy_shoot", ACT_SHOOT, "1 2"}, {"joy_continue", ACT_CONTINUE, "7"},
+    {"joy_pause", ACT_PAUSE, "7"}, {"joy_quit", ACT_QUIT, "6"},
+};
+
+static const char *const OTHER_SETTINGS[] = {"display", "scale"};
 
 int key_code_of(const char *name) {
   size_t len = std::strlen(name);
@@ -100,11 +119,41 @@ int key_code_of(const char *name) {
   return 0;
 }
 
+// The buttons of a value such as "0", "1 2", "1, 2" or "none"; false when it is none of these.
+static bool read_buttons(const std::string &value, uint32_t &buttons) {
+  uint32_t found = 0;
+  if (strcasecmp(value.c_str(), "none") == 0) {
+    buttons = 0;
+    return true;
+  }
+  size_t i = 0, numbers = 0;
+  while (i < value.size()) {
+    if (value[i] == ' ' || value[i] == '\t' || value[i] == ',') {
+      i++;
+      continue;
+    }
+    int b = 0;
+    size_t digits = 0;
+    while (i < value.size() && std::isdigit((unsigned char)value[i]) && digits <= 2) {
+      b = b * 10 + (value[i++] - '0');
+      digits++;
+    }
+    if (digits == 0 || digits > 2 || b >= PAD_BUTTONS) return false;
+    if (i < value.size() && value[i] != ' ' && value[i] != '\t' && value[i] != ',') return false;
+    found |= 1u << b;
+    numbers++;
+  }
+  if (numbers == 0) return false;
+  buttons = found;
+  return true;
+}
+
 settings_rec default_settings() {
   // Mended: the old opening (the library's automatic choice) switches a modern monitor to a low mode
   // or shows a small picture in black and grabs the keyboard; a scaled window is the default instead.
-  settings_rec s = {DISPLAY_WINDOW, SCALE_AUTO, {}};
+  settings_rec s = {DISPLAY_WINDOW, SCALE_AUTO, {}, {}};
   for (const key_setting &k : KEY_SETTINGS) s.keys[k.act] = key_code_of(k.default_key);
+  for (const key_setting &k : PAD_SETTINGS) read_buttons(k.default_key, s.pad[k.act]);
   return s;
 }
 
@@ -117,77 +166,293 @@ std::string settings_path() {
   return "";
 }
 
-// One setting's value: its environment variable when set and not empty, else the file's entry, else null.
-// Where names the source for messages.
-static const char *setting_value(const char *name, const std::string &path, std::string &where) {
-  char env_name[ENV_NAME_SIZE];
-  size_t n = std::strlen(ENV_PREFIX);
-  std::memcpy(env_name, ENV_PREFIX, n);
-  for (const char *c = name; *c != '\0' && n < sizeof(env_name) - 1; c++)
-    env_name[n++] = (char)std::toupper(*c);
-  env_name[n] = '\0';
-  const char *env = std::getenv(env_name);
-  if (env != nullptr && env[0] != '\0') {
-    where = env_name;
-    return env;
+// A short, printable piece of text for a message: other bytes as \xNN, cut after EXCERPT_BYTES.
+static std::string excerpt(const std::string &text) {
+  std::string out;
+  for (size_t i = 0; i < text.size(); i++) {
+    if (i == EXCERPT_BYTES) return out + "...";
+    unsigned char c = (unsigned char)text[i];
+    if (c >= ' ' && c <= '~') {
+      out += (char)c;
+    } else {
+      char hex[5];
+      std::snprintf(hex, sizeof(hex), "\\x%02x", c);
+      out += hex;
+    }
   }
-  where = name + std::string(" in ") + path;
-  return get_config_string(nullptr, name, nullptr);
+  return out;
 }
 
-static void report_bad(const std::string &where, const char *value, const char *used) {
-  std::printf("Unknown value \"%s\" for %s; using \"%s\"\n", value, where.c_str(), used);
-  std::fflush(stdout);
+// True when text is well-formed UTF-8: no stray continuation bytes, overlong forms, surrogates or
+// code points past U+10FFFF.
+static bool is_utf8(const std::string &text) {
+  size_t i = 0, n = text.size();
+  while (i < n) {
+    unsigned char c = (unsigned char)text[i];
+    size_t more;
+    uint32_t cp;
+    if (c < 0x80) {
+      i++;
+      continue;
+    } else if (c >= 0xc2 && c <= 0xdf) {
+      more = 1;
+      cp = c & 0x1f;
+    } else if (c >= 0xe0 && c <= 0xef) {
+      more = 2;
+      cp = c & 0x0f;
+    } else if (c >= 0xf0 && c <= 0xf4) {
+      more = 3;
+      cp = c & 0x07;
+    } else {
+      return false;
+    }
+    if (n - i - 1 < more) return false;
+    for (size_t k = 1; k <= more; k++) {
+      unsigned char d = (unsigned char)text[i + k];
+      if ((d & 0xc0) != 0x80) return false;
+      cp = (cp << 6) | (d & 0x3f);
+    }
+    if ((more == 2 && cp < 0x800) || (more == 3 && (cp < 0x10000 || cp > 0x10ffff)) ||
+        (cp >= 0xd800 && cp <= 0xdfff))
+      return false;
+    i += more + 1;
+  }
+  return true;
 }
 
-static bool read_display(const char *value, display_mode &display) {
+static std::string trimmed(const std::string &text) {
+  size_t first = text.find_first_not_of(" \t");
+  if (first == std::string::npos) return "";
+  return text.substr(first, text.find_last_not_of(" \t") - first + 1);
+}
+
+static bool known_setting(const std::string &name) {
+  for (const char *n : OTHER_SETTINGS)
+    if (strcasecmp(name.c_str(), n) == 0) return true;
+  for (const key_setting &k : KEY_SETTINGS)
+    if (strcasecmp(name.c_str(), k.name) == 0) return true;
+  for (const key_setting &k : PAD_SETTINGS)
+    if (strcasecmp(name.c_str(), k.name) == 0) return true;
+  return false;
+}
+
+struct file_entry {
+  std::string name;
+  std::string value;
+  int line;
+};
+
+// The "name = value" lines of a settings text; every other line but blanks and '#' comments is a
+// message. Names are matched without regard to case and the first line of a name counts, as the
+// library's own configuration files have it.
+static std::vector<file_entry> scan_lines(const std::string &text, const std::string &file,
+                                          std::vector<std::string> &messages) {
+  std::vector<file_entry> entries;
+  size_t start = 0;
+  int line_no = 0;
+  while (start < text.size()) {
+    size_t end = text.find('\n', start);
+    if (end == std::string::npos) end = text.size();
+    std::string line = text.substr(start, end - start);
+    start = end + 1;
+    line_no++;
+    if (!line.empty() && line.back() == '\r') line.pop_back();
+    std::string at = file + ":" + std::to_string(line_no) + ": ";
+    // Mended: text that is not UTF-8 was handed to the library's reader, which then lost the next line.
+    if (!is_utf8(line)) {
+      messages.push_back(at + "not UTF-8 text, ignored: \"" + excerpt(line) + "\"");
+      continue;
+    }
+    std::string body = trimmed(line);
+    if (body.empty() || body[0] == '#') continue;
+    size_t eq = body.find('=');
+    std::string name = eq == std::string::npos ? "" : trimmed(body.substr(0, eq));
+    // Mended: a line that is not "name = value", or names no setting, was ignored without a word.
+    if (name.empty()) {
+      messages.push_back(at + "not a \"name = value\" line, ignored: \"" + excerpt(body) + "\"");
+      continue;
+    }
+    if (!known_setting(name)) {
+      messages.push_back(at + "unknown setting \"" + excerpt(name) + "\", ignored: \"" + excerpt(body) +
+                         "\"");
+      continue;
+    }
+    bool seen = false;
+    for (const file_entry &e : entries) seen = seen || strcasecmp(e.name.c_str(), name.c_str()) == 0;
+    if (!seen) entries.push_back({name, trimmed(body.substr(eq + 1)), line_no});
+  }
+  return entries;
+}
+
+// Where the settings come from: the file's lines and, for the game, the environment.
+struct setting_sources {
+  const std::vector<file_entry> &entries;
+  const std::string &file;
+  bool environment;
+};
+
+// One setting's value: its environment variable when looked at, set and not empty, else the file's
+// entry; false when neither has it. Where names the source for messages.
+static bool setting_value(const setting_sources &from, const char *name, std::string &value,
+                          std::string &where) {
+  if (from.environment) {
+    std::string env_name = ENV_PREFIX;
+    for (const char *c = name; *c != '\0'; c++) env_name += (char)std::toupper((unsigned char)*c);
+    const char *env = std::getenv(env_name.c_str());
+    if (env != nullptr && env[0] != '\0') {
+      value = env;
+      where = env_name;
+      return true;
+    }
+  }
+  for (const file_entry &e : from.entries)
+    if (strcasecmp(e.name.c_str(), name) == 0) {
+      value = e.value;
+      where = std::string(name) + " in " + from.file + ":" + std::to_string(e.line);
+      return true;
+    }
+  return false;
+}
+
+static std::string bad_value(const std::string &where, const std::string &value, const char *used) {
+  return "Unknown value \"" + excerpt(value) + "\" for " + where + "; using \"" + used + "\"";
+}
+
+static bool read_display(const std::string &value, display_mode &display) {
   static const struct {
     const char *name;
     display_mode mode;
   } modes[] = {
       {"original", DISPLAY_ORIGINAL}, {"window", DISPLAY_WINDOW}, {"fullscreen", DISPLAY_FULLSCREEN}};
   for (auto &m : modes)
-    if (strcasecmp(value, m.name) == 0) {
+    if (strcasecmp(value.c_str(), m.name) == 0) {
       display = m.mode;
       return true;
     }
   return false;
 }
 
-static bool read_scale(const char *value, int &scale) {
-  if (strcasecmp(value, "auto") == 0) {
+static bool read_scale(const std::string &value, int &scale) {
+  if (strcasecmp(value.c_str(), "auto") == 0) {
     scale = SCALE_AUTO;
     return true;
   }
   char *end;
   errno = 0;
-  long n = std::strtol(value, &end, 10);
-  if (end == value || *end != '\0' || errno != 0 || n < 1 || n > SCALE_MAX) return false;
+  long n = std::strtol(value.c_str(), &end, 10);
+  if (end == value.c_str() || *end != '\0' || errno != 0 || n < 1 || n > SCALE_MAX) return false;
   scale = (int)n;
   return true;
 }
 
-settings_rec read_settings(const std::string &path) {
-  settings_rec s = default_settings();
-  // The library's own configuration stays as it was once the file has been read.
-  push_config_state();
-  set_config_file(path.c_str());
-  std::string where;
-  const char *value = setting_value("display", path, where);
-  if (value != nullptr && !read_display(value, s.display)) report_bad(where, value, "window");
-  value = setting_value("scale", path, where);
-  if (value != nullptr && !read_scale(value, s.scale)) report_bad(where, value, "auto");
-  for (const key_setting &k : KEY_SETTINGS) {
-    value = setting_value(k.name, path, where);
-    if (value == nullptr) continue;
-    int code = key_code_of(value);
-    if (code != 0)
-      s.keys[k.act] = code;
-    else
-      report_bad(where, value, k.default_key);
+// Continue is looked at only on the end screens, where quit is the only other action, so it may share a
+// key or a button with any action of play (Start on a pad both goes on and pauses); any other two actions
+// on one key or button would be one action.
+static bool may_share(action a, action b) {
+  return (a == ACT_CONTINUE && b != ACT_QUIT) || (b == ACT_CONTINUE && a != ACT_QUIT);
+}
+
+// Puts the defaults back for every two actions that overlap, with a message naming both, until none
+// do; the defaults never overlap, so this ends.
+static void resolve_conflicts(settings_rec &s, std::string *key_texts, std::vector<std::string> &messages) {
+  const settings_rec defaults = default_settings();
+  for (bool changed = true; changed;) {
+    changed = false;
+    for (const key_setting &a : KEY_SETTINGS)
+      for (const key_setting &b : KEY_SETTINGS) {
+        if (a.act >= b.act || may_share(a.act, b.act) || s.keys[a.act] != s.keys[b.act]) continue;
+        messages.push_back(std::string("Settings ") + a.name + " and " + b.name + " name the same key \"" +
+                           excerpt(key_texts[b.act]) + "\"; using \"" + a.default_key + "\" and \"" +
+                           b.default_key + "\"");
+        s.keys[a.act] = defaults.keys[a.act];
+        s.keys[b.act] = defaults.keys[b.act];
+        key_texts[a.act] = a.default_key;
+        key_texts[b.act] = b.default_key;
+        changed = true;
+      }
+    for (const key_setting &a : PAD_SETTINGS)
+      for (const key_setting &b : PAD_SETTINGS) {
+        uint32_t both = s.pad[a.act] & s.pad[b.act];
+        if (a.act >= b.act || may_share(a.act, b.act) || both == 0) continue;
+        int button = 0;
+        while ((both & (1u << button)) == 0) button++;
+        messages.push_back(std::string("Settings ") + a.name + " and " + b.name + " name the same button " +
+                           std::to_string(button) + "; using \"" + a.default_key + "\" and \"" +
+                           b.default_key + "\"");
+        s.pad[a.act] = defaults.pad[a.act];
+        s.pad[b.act] = defaults.pad[b.act];
+        changed = true;
+      }
   }
-  pop_config_state();
-  return s;
+}
+
+static settings_parse_rec parse_from(const std::string &text, const std::string &file, bool environment) {
+  settings_parse_rec out{default_settings(), {}};
+  settings_rec &s = out.settings;
+  std::vector<file_entry> entries = scan_lines(text, file, out.messages);
+  const setting_sources from{entries, file, environment};
+  std::string value, where;
+  if (setting_value(from, "display", value, where) && !read_display(value, s.display))
+    out.messages.push_back(bad_value(where, value, "window"));
+  if (setting_value(from, "scale", value, where) && !read_scale(value, s.scale))
+    out.messages.push_back(bad_value(where, value, "auto"));
+  std::string key_texts[ACTION_COUNT];
+  for (const key_setting &k : KEY_SETTINGS) {
+    key_texts[k.act] = k.default_key;
+    if (!setting_value(from, k.name, value, where)) continue;
+    int code = key_code_of(value.c_str());
+    if (code != 0) {
+      s.keys[k.act] = code;
+      key_texts[k.act] = value;
+    } else {
+      out.messages.push_back(bad_value(where, value, k.default_key));
+    }
+  }
+  for (const key_setting &k : PAD_SETTINGS) {
+    if (setting_value(from, k.name, value, where) && !read_buttons(value, s.pad[k.act]))
+      out.messages.push_back(bad_value(where, value, k.default_key));
+  }
+  // Mended: two actions on one key were taken silently, so that with key_quit = left walking left quit.
+  resolve_conflicts(s, key_texts, out.messages);
+  return out;
+}
+
+settings_parse_rec parse_settings(const std::string &text, const std::string &file) {
+  return parse_from(text, file, false);
+}
+
+// The file's text, at most SETTINGS_MAX_BYTES of it; empty when it is missing or not a regular file,
+// which is never opened for reading in a way that could block.
+static std::string settings_text(const std::string &path, std::vector<std::string> &messages) {
+  if (path.empty()) return "";
+  int fd = open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+  if (fd < 0) return "";
+  struct stat st;
+  std::string text;
+  if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+    messages.push_back(path + ": not a regular file, ignored");
+  } else {
+    char chunk[SETTINGS_CHUNK];
+    ssize_t got;
+    while (text.size() < SETTINGS_MAX_BYTES && (got = read(fd, chunk, sizeof(chunk))) > 0)
+      text.append(chunk, (size_t)got);
+    if (text.size() > SETTINGS_MAX_BYTES) {
+      text.resize(SETTINGS_MAX_BYTES);
+      messages.push_back(path + ": only the first " + std::to_string(SETTINGS_MAX_BYTES) + " bytes are read");
+    }
+  }
+  close(fd);
+  return text;
+}
+
+settings_rec read_settings(const std::string &path) {
+  std::vector<std::string> messages;
+  std::string text = settings_text(path, messages);
+  settings_parse_rec parsed = parse_from(text, path, true);
+  messages.insert(messages.end(), parsed.messages.begin(), parsed.messages.end());
+  for (const std::string &m : messages) std::printf("%s\n", m.c_str());
+  std::fflush(stdout);
+  return parsed.settings;
 }
 
 void load_settings() {

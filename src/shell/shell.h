@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "player/player.h"
 #include "render/render.h"
@@ -50,21 +51,32 @@ struct camera_rec {
   int32_t anim_count;
 };
 
-// The player's settings: how the picture is shown and the key behind each action.
+// The player's settings: how the picture is shown, the key behind each action and the gamepad buttons.
 struct settings_rec {
   display_mode display;
-  int scale;               // SCALE_AUTO or 1 .. SCALE_MAX
-  int keys[ACTION_COUNT];  // library key codes
+  int scale;                   // SCALE_AUTO or 1 .. SCALE_MAX
+  int keys[ACTION_COUNT];      // library key codes
+  uint32_t pad[ACTION_COUNT];  // bit b for the gamepad's button b; Left and Right come from the stick
 };
 extern settings_rec settings;
 
-// The settings with nothing read: a window at the largest scale that fits, the default keys.
+// The settings with nothing read: a window at the largest scale that fits, the default keys and buttons.
 settings_rec default_settings();
 // Where the settings file lives: $XDG_CONFIG_HOME/keyhop/keyhop.cfg, else ~/.config/keyhop/keyhop.cfg;
 // empty when neither folder is known.
 std::string settings_path();
+
+// What a settings text gives: the settings, and one line (without its newline) for each fault met.
+struct settings_parse_rec {
+  settings_rec settings;
+  std::vector<std::string> messages;
+};
+// The settings in text, read as the file named file; the environment is not looked at, nothing printed.
+settings_parse_rec parse_settings(const std::string &text, const std::string &file);
 // Reads the settings file at path (a missing file gives the defaults), each setting overridden by its
-// KEYHOP_ environment variable; a bad value prints a one-line message and keeps that setting's default.
+// KEYHOP_ environment variable, and prints one line for each fault: a line that is not "name = value",
+// an unknown name, text that is not UTF-8, a bad value, two actions on one key or button. A faulty
+// setting keeps its default.
 settings_rec read_settings(const std::string &path);
 // The library key code of a key name such as "left", "space", "a" or "lctrl"; 0 when unknown.
 int key_code_of(const char *name);
