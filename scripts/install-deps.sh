@@ -7,6 +7,7 @@ packages=(
   desktop-file-utils shared-mime-info
   liballegro4-dev
   libpng-dev
+  libx11-dev
   libgtest-dev
   xvfb xdotool x11-utils x11-apps x11-xserver-utils imagemagick python3
   clang libclang-rt-dev libbenchmark-dev valgrind

@@ -306,12 +306,22 @@ static std::string program_folder(const std::string &datafile) {
   return dir;
 }
 
+// The library gives no reason of its own here; the game never prints an empty one.
 TEST(BadInput, ProgramWithoutADisplay) {
   std::string dir = program_folder("");
-  program_run run = run_program(dir, "env -u DISPLAY");
-  EXPECT_EQ(run.status, 1);
-  EXPECT_EQ(run.output.rfind("Cannot start the game: ", 0), 0u) << run.output;
-  EXPECT_EQ(run.output.find('\n'), run.output.size() - 1) << "one line";
+  struct {
+    const char *env, *reason;
+  } cases[] = {
+      {"env -u DISPLAY", "no X display (DISPLAY is not set)"},
+      {"env DISPLAY=", "no X display (DISPLAY is not set)"},
+      {"env DISPLAY=:4999", "cannot open the X display \":4999\""},
+  };
+  for (auto &c : cases) {
+    SCOPED_TRACE(c.env);
+    program_run run = run_program(dir, c.env);
+    EXPECT_EQ(run.status, 1);
+    EXPECT_EQ(run.output, std::string("Cannot start the game: ") + c.reason + "\n");
+  }
 }
 
 // A datafile cut anywhere either fails to load, which start-up reports as a missing datafile, or lacks

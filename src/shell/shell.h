@@ -86,6 +86,9 @@ void load_settings();
 // Starts the library, the datafile, the settings and the display, then takes given as the chosen name,
 // or asks for one in the file selector when there is none.
 void init_all(const char *given = nullptr);
+// Why the library did not start: its own text, or, where it gives none, what keeps the X display away.
+// Never empty.
+std::string start_failure_reason(const char *library_error);
 // Opens the campaign named by filename and puts its first level name into filename; a campaign that
 // cannot be opened or read, or holds no usable first name, ends the program with its message and status 1.
 // Opening the chosen campaign as levels and reading its first name into filename, without leaving the

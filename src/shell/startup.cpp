@@ -96,7 +96,8 @@ void open_campaign() {
 void init_all(const char *given) {
   // Mended: without a display the library does not start, and its drivers crashed; now it is a message.
   if (install_allegro(SYSTEM_AUTODETECT, &errno, atexit) != 0) {
-    std::printf("Cannot start the game: %s\n", allegro_error);
+    // Mended: the library's reason is empty without a display; the reason is then asked of X.
+    std::printf("Cannot start the game: %s\n", start_failure_reason(allegro_error).c_str());
     std::fflush(stdout);
     std::exit(1);
   }

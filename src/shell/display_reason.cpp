@@ -1,0 +1,17 @@
+// Why the game cannot start without a display: the library gives no reason there, so X is asked.
+#include <X11/Xlib.h>
+
+#include <cstdlib>
+#include <string>
+
+#include "shell/shell.h"
+
+std::string start_failure_reason(const char *library_error) {
+  if (library_error[0] != '\0') return library_error;
+  const char *name = std::getenv("DISPLAY");
+  if (name == nullptr || name[0] == '\0') return "no X display (DISPLAY is not set)";
+  Display *x = XOpenDisplay(nullptr);
+  if (x == nullptr) return std::string("cannot open the X display \"") + name + "\"";
+  XCloseDisplay(x);
+  return "the graphics library did not start and gave no reason";
+}
