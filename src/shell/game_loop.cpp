@@ -10,6 +10,7 @@
 #include "player/player.h"
 #include "render/render.h"
 #include "shell/shell.h"
+#include "sound/sound.h"
 #include "world/world.h"
 
 static constexpr int CARRY_PIXEL = 16;  // a leftward carry leaves the pixel offset here
@@ -145,6 +146,7 @@ void play_game() {
   frame_log_level_start(last_end_ns);
   for (;;) {
     play_frame(cam);
+    play_sounds(frame_events);
     if (you.health == 0) {
       died();
       return;

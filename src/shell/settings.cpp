@@ -97,7 +97,7 @@ static const key_setting PAD_SETTINGS[] = {
     {"joy_pause", ACT_PAUSE, "7"}, {"joy_quit", ACT_QUIT, "6"},
 };
 
-static const char *const OTHER_SETTINGS[] = {"display", "scale"};
+static const char *const OTHER_SETTINGS[] = {"display", "scale", "sound", "volume"};
 
 int key_code_of(const char *name) {
   size_t len = std::strlen(name);
@@ -345,6 +345,21 @@ static bool read_scale(const std::string &value, int &scale) {
   return true;
 }
 
+static bool read_sound(const std::string &value, bool &sound) {
+  if (strcasecmp(value.c_str(), "on") != 0 && strcasecmp(value.c_str(), "off") != 0) return false;
+  sound = strcasecmp(value.c_str(), "on") == 0;
+  return true;
+}
+
+static bool read_volume(const std::string &value, int &volume) {
+  char *end;
+  errno = 0;
+  long n = std::strtol(value.c_str(), &end, 10);
+  if (end == value.c_str() || *end != '\0' || errno != 0 || n < 0 || n > VOLUME_MAX) return false;
+  volume = (int)n;
+  return true;
+}
+
 // Continue is looked at only on the end screens, where quit is the only other action, so it may share a
 // key or a button with any action of play (Start on a pad both goes on and pauses); any other two actions
 // on one key or button would be one action.
@@ -396,6 +411,10 @@ static settings_parse_rec parse_from(const std::string &text, const std::string 
     out.messages.push_back(bad_value(where, value, "window"));
   if (setting_value(from, "scale", value, where) && !read_scale(value, s.scale))
     out.messages.push_back(bad_value(where, value, "auto"));
+  if (setting_value(from, "sound", value, where) && !read_sound(value, s.sound))
+    out.messages.push_back(bad_value(where, value, "on"));
+  if (setting_value(from, "volume", value, where) && !read_volume(value, s.volume))
+    out.messages.push_back(bad_value(where, value, std::to_string(VOLUME_DEFAULT).c_str()));
   std::string key_texts[ACTION_COUNT];
   for (const key_setting &k : KEY_SETTINGS) {
     key_texts[k.act] = k.default_key;

@@ -51,12 +51,18 @@ struct camera_rec {
   int32_t anim_count;
 };
 
+// The sound's loudness, from silent to full.
+constexpr int VOLUME_MAX = 100;
+constexpr int VOLUME_DEFAULT = 80;
+
 // The player's settings: how the picture is shown, the key behind each action and the gamepad buttons.
 struct settings_rec {
   display_mode display;
   int scale;                   // SCALE_AUTO or 1 .. SCALE_MAX
   int keys[ACTION_COUNT];      // library key codes
   uint32_t pad[ACTION_COUNT];  // bit b for the gamepad's button b; Left and Right come from the stick
+  bool sound = true;
+  int volume = VOLUME_DEFAULT;  // 0 .. VOLUME_MAX
 };
 extern settings_rec settings;
 

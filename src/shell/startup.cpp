@@ -8,6 +8,7 @@
 
 #include "render/render.h"
 #include "shell/shell.h"
+#include "sound/sound.h"
 #include "world/world.h"
 
 int32_t single_or_multi = MODE_UNKNOWN;
@@ -118,6 +119,7 @@ void init_all(const char *given) {
     std::exit(1);
   }
   load_settings();
+  start_sound(settings.sound, settings.volume);
   open_display(settings.display, settings.scale);
   set_window_title("keyhop");
   LOCK_VARIABLE(window_closed);

@@ -288,7 +288,7 @@ class Game:
         if program is None:
             self.folder = os.path.join(workdir, "g")
             os.makedirs(self.folder)
-            for name in ("keyhop", "tolvi2.dat"):
+            for name in ("keyhop", "tolvi2.dat") + args.extra_files:
                 shutil.copy2(os.path.join(args.game_dir, name), self.folder)
             write_test_levels(self.folder)
             write_away_levels(os.path.join(workdir, "away"))
@@ -600,6 +600,88 @@ def case_installed(game):
     expect_end(game, 0)
 
 
+# --- the sound: the sound system's file plugin takes what the game plays ------------------------------
+
+SOUND_FILE = "sound.wav"
+SOUND_LOUD = 1000      # a sample this far from the silence level is heard
+SOUND_MIN_LOUD_S = 0.4  # the winning screen's four notes last 0.6 s
+ALSA_TO_FILE = """pcm.!default {
+  type file
+  slave.pcm { type null }
+  file "%s"
+  format "wav"
+}
+"""
+# A device that cannot be opened on any machine.
+ALSA_NO_DEVICE = "pcm.!default { type hw card 31 }\n"
+
+
+def prepare_sound(args, workdir, what):
+    """The sound datafile beside the game, and the sound system set up for the case."""
+    args.extra_files = ("keyhop-sound.dat",)
+    config = os.path.join(workdir, "asound.conf")
+    with open(config, "w") as f:
+        f.write(ALSA_NO_DEVICE if what == "sound_no_device" else ALSA_TO_FILE % os.path.join(workdir, SOUND_FILE))
+    args.extra_env["ALSA_CONFIG_PATH"] = config
+    args.extra_env["KEYHOP_SOUND"] = "off" if what == "sound_off" else "on"
+
+
+def loud_seconds(path):
+    """How long the written sound is away from its silence level, and its peak, from its WAV header on."""
+    with open(path, "rb") as f:
+        data = f.read()
+    if data[:4] != b"RIFF" or data[8:16] != b"WAVEfmt ":
+        raise Failure("%s is not a WAV file" % path)
+    channels, rate = struct.unpack_from("<HI", data, 22)
+    bits = struct.unpack_from("<H", data, 34)[0]
+    start = data.index(b"data", 36) + 8
+    if bits != 16:
+        raise Failure("%d-bit sound written" % bits)
+    count = (len(data) - start) // 2
+    samples = struct.unpack_from("<%dH" % count, data, start)
+    silence = statistics.mode(samples)
+    # Silence may be written as signed or as unsigned values: distances are taken around the circle.
+    away = [abs(((v - silence + 32768) & 0xFFFF) - 32768) for v in samples]
+    loud = sum(1 for a in away if a > SOUND_LOUD)
+    return loud / channels / rate, max(away), count / channels / rate
+
+
+def case_sound(game):
+    looks = game.looks
+    choose(game, "win.maz")
+    game.wait_screen("the level's first frame", play_screen(looks))
+    walk_to_win(game, looks, "Right")
+    # The winning screen's notes are mixed before the program ends.
+    time.sleep(1.0)
+    game.hold("Return")
+    expect_end(game, 0)
+    path = os.path.join(game.workdir, SOUND_FILE)
+    if not os.path.exists(path):
+        raise Failure("no sound was written")
+    loud, peak, length = loud_seconds(path)
+    print("sound written: %.2f s, %.2f s of it loud, peak %d" % (length, loud, peak))
+    if length < loud or loud < SOUND_MIN_LOUD_S:
+        raise Failure("%.2f s of sound heard, %.2f s expected at least" % (loud, SOUND_MIN_LOUD_S))
+
+
+def case_quiet(game):
+    """Sound off, or no device: the game plays as ever, says nothing and writes no sound."""
+    looks = game.looks
+    choose(game, "win.maz")
+    game.wait_screen("the level's first frame", play_screen(looks))
+    walk_to_win(game, looks, "Right")
+    game.hold("Return")
+    expect_end(game, 0)
+    with open(os.path.join(game.workdir, "stderr"), "rb") as f:
+        said = f.read()
+    if said:
+        raise Failure("keyhop said on standard error: %r" % said)
+    if os.path.exists(os.path.join(game.workdir, SOUND_FILE)):
+        raise Failure("sound was written")
+
+
+SOUND_CASES = {"sound": case_sound, "sound_off": case_quiet, "sound_no_device": case_quiet}
+
 FIRST_SHIPPED_LEVEL = "01-steps.maz"
 
 CASES = {
@@ -691,10 +773,11 @@ def main():
     parser.add_argument("--probe", required=True, help="the keyhop_e2e_probe program")
     parser.add_argument("--wrapper", default="", help="a command line the program is started under")
     parser.add_argument("--build-dir", help="the build folder to install, for the installed case")
-    parser.add_argument("what", choices=sorted(CASES) + ["measure", "installed"])
+    parser.add_argument("what", choices=sorted(CASES) + sorted(SOUND_CASES) + ["measure", "installed"])
     args = parser.parse_args()
     args.looks = Looks(args.probe, os.path.join(args.game_dir, "tolvi2.dat"))
     args.extra_env = {}
+    args.extra_files = ()
     # A short folder keeps the paths typed into the selector short.
     workdir = tempfile.mkdtemp(prefix="kh", dir=SHORT_TEMP)
     try:
@@ -703,6 +786,10 @@ def main():
         if args.what == "installed":
             game = Game(args, workdir, program=install_tree(args.build_dir, workdir))
             case = case_installed
+        elif args.what in SOUND_CASES:
+            prepare_sound(args, workdir, args.what)
+            game = Game(args, workdir, args.wrapper.split())
+            case = SOUND_CASES[args.what]
         else:
             game = Game(args, workdir, args.wrapper.split(), play_args=CASE_ARGS.get(args.what, ()))
             case = CASES[args.what]

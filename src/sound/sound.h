@@ -1,0 +1,24 @@
+// Sound effects: the sound datafile, the library's digital driver, and a frame's events played.
+#pragma once
+
+#include <allegro.h>
+
+#include <cstdint>
+
+// Beside the game, one sample per frame event in the events' order. Without it the game is silent.
+constexpr const char *SOUND_DATAFILE_NAME = "keyhop-sound.dat";
+constexpr int SOUND_RATE = 22050;  // samples per second of every effect
+constexpr int SOUND_VOICES = 8;    // effects that can sound at once
+
+// True when d holds exactly one sample for each frame event.
+bool sound_datafile_fits(const DATAFILE *d);
+
+// With sound on and a volume above 0 (of VOLUME_MAX), loads the sound datafile and starts the library's
+// digital driver. Without the datafile, a device or a driver the game stays silent and says nothing.
+void start_sound(bool on, int volume);
+// True once start_sound found something to play through.
+bool sound_started();
+// Plays the sample of every event set in events, each from its start.
+void play_sounds(uint32_t events);
+// Stops every sound, closes the driver and lets go of the samples.
+void stop_sound();
