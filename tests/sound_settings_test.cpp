@@ -20,17 +20,18 @@ TEST(SoundSettings, FromTheFileTheEnvironmentAndBadValues) {
   const std::string path = temp_dir() + "/keyhop.cfg";
   const sound_case cases[] = {
       {"", nullptr, nullptr, true, VOLUME_DEFAULT, ""},
+      // Both names are known to the file: a line of either is never called an unknown setting.
       {"sound = off\nvolume = 0\n", nullptr, nullptr, false, 0, ""},
       {"sound = ON\nvolume = 100\n", nullptr, nullptr, true, 100, ""},
       {"sound = off\nvolume = 30\n", "on", "55", true, 55, ""},
       {"", "Off", "", false, VOLUME_DEFAULT, ""},
       {"sound = loud\n", nullptr, nullptr, true, VOLUME_DEFAULT,
-       ("Unknown value \"loud\" for sound in " + path + "; using \"on\"\n")},
+       ("Unknown value \"loud\" for sound in " + path + ":1; using \"on\"\n")},
       {"", nullptr, "101", true, VOLUME_DEFAULT, "Unknown value \"101\" for KEYHOP_VOLUME; using \"80\"\n"},
       {"volume = -1\n", nullptr, nullptr, true, VOLUME_DEFAULT,
-       ("Unknown value \"-1\" for volume in " + path + "; using \"80\"\n")},
+       ("Unknown value \"-1\" for volume in " + path + ":1; using \"80\"\n")},
       {"volume = 5x\n", nullptr, nullptr, true, VOLUME_DEFAULT,
-       ("Unknown value \"5x\" for volume in " + path + "; using \"80\"\n")},
+       ("Unknown value \"5x\" for volume in " + path + ":1; using \"80\"\n")},
   };
   for (const sound_case &c : cases) {
     SCOPED_TRACE(std::string(c.file) + " sound=" + (c.sound_env ? c.sound_env : "-") +
