@@ -433,3 +433,9 @@ bool parse_level(const std::string &text, level_image &level, std::string &error
   error = std::to_string(err.line) + ":" + std::to_string(err.column) + ": " + err.message;
   return false;
 }
+
+std::vector<level_glyph> level_glyphs() {
+  std::vector<level_glyph> glyphs;
+  for (const glyph_rec &g : GLYPHS) glyphs.push_back({g.glyph, g.code, g.meaning});
+  return glyphs;
+}

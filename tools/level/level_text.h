@@ -3,6 +3,7 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "hazards/hazards.h"
 #include "world/world.h"
@@ -23,3 +24,13 @@ std::string format_level(const level_image &level);
 // Fills level from its text form. On failure returns false with error as "LINE:COLUMN: message",
 // both counted from 1.
 bool parse_level(const std::string &text, level_image &level, std::string &error);
+
+// A glyph of the grid, the tile code it stands for and what that code is in play.
+struct level_glyph {
+  char glyph;
+  int32_t code;
+  const char *meaning;
+};
+
+// Every glyph of the grid, in the order of the text's legend.
+std::vector<level_glyph> level_glyphs();
