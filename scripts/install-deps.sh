@@ -6,7 +6,7 @@ packages=(
   build-essential cmake ninja-build pkg-config
   desktop-file-utils shared-mime-info
   liballegro4-dev
-  libpng-dev
+  libpng-dev tiled
   libx11-dev
   libasound2-dev
   libgtest-dev
