@@ -31,3 +31,12 @@ install(PROGRAMS ${CMAKE_BINARY_DIR}/packaging/keyhop DESTINATION ${KEYHOP_INSTA
 install(FILES ${CMAKE_SOURCE_DIR}/packaging/keyhop.desktop DESTINATION share/applications)
 # The file types of levels and campaigns, so that a file manager opens them with keyhop.
 install(FILES ${CMAKE_SOURCE_DIR}/packaging/keyhop-mime.xml DESTINATION share/mime/packages RENAME keyhop.xml)
+# The level editor's extension and its tilesets, and the level tools on the PATH. The tools lie in the
+# game's folder, where they find the datafile, and are started there by a small launcher each.
+install(DIRECTORY ${CMAKE_BINARY_DIR}/tiled/ DESTINATION share/keyhop/tiled)
+foreach(tool keyhop-level keyhop-replay keyhop-solve)
+  install(TARGETS ${tool} RUNTIME DESTINATION ${KEYHOP_INSTALL_GAME_DIR})
+  set(KEYHOP_TOOL ${tool})
+  configure_file(${CMAKE_SOURCE_DIR}/packaging/keyhop-tool.in ${CMAKE_BINARY_DIR}/packaging/${tool} @ONLY)
+  install(PROGRAMS ${CMAKE_BINARY_DIR}/packaging/${tool} DESTINATION ${KEYHOP_INSTALL_BIN_DIR})
+endforeach()

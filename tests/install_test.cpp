@@ -64,6 +64,51 @@ static fs::path install_into(const fs::path &prefix) {
   return prefix;
 }
 
+// A level of one floor with the exit three cells right of the start.
+static std::string short_walk_level() {
+  std::string text = "grid\n";
+  for (int r = 0; r < MAP_H; r++) {
+    std::string row(MAP_W, r == 50 ? '#' : '.');
+    if (r == 49) {
+      row[10] = 'S';
+      row[13] = 'E';
+    }
+    text += row + "\n";
+  }
+  return text;
+}
+
+// The level tools on the PATH and the editor's extension, from an installed tree that has moved, called
+// from another folder: a level built, solved and won, and a shipped level through the editor unchanged.
+TEST(Install, LevelToolsAndEditorExtensionWorkFromTheInstalledTree) {
+  fs::path work = temp_dir();
+  install_into(work / "prefix");
+  fs::path tree = work / "moved";
+  fs::rename(work / "prefix", tree);
+  fs::path away = work / "away";
+  fs::create_directories(away);
+  std::ofstream(away / "walk.lvl") << short_walk_level();
+  std::ofstream(away / "walk.way") << "exit\n";
+  std::string in_away = "cd \"" + away.string() + "\" && PATH=\"" + (tree / "bin").string() + ":$PATH\" ";
+  ASSERT_EQ(run(in_away + "keyhop-level build walk.lvl walk.maz"), 0);
+  ASSERT_EQ(run(in_away + "keyhop-solve walk.maz walk.way >walk.rep 2>/dev/null"), 0);
+  ASSERT_EQ(run(in_away + "keyhop-replay walk.maz walk.rep >outcome.txt"), 0);
+  EXPECT_EQ(read_text(away / "outcome.txt").substr(0, 13), "outcome: won\n");
+
+  fs::path extensions = work / "config/tiled/extensions";
+  fs::create_directories(extensions);
+  fs::create_directory_symlink(tree / "share/keyhop/tiled", extensions / "keyhop");
+  for (const char *dir : {"data", "runtime"}) fs::create_directories(work / dir);
+  fs::permissions(work / "runtime", fs::perms::owner_all);
+  std::string tiled = "XDG_CONFIG_HOME=\"" + (work / "config").string() + "\" XDG_DATA_HOME=\"" +
+                      (work / "data").string() + "\" XDG_RUNTIME_DIR=\"" + (work / "runtime").string() +
+                      "\" QT_QPA_PLATFORM=offscreen tiled --export-map ";
+  fs::path level = tree / "lib/keyhop/02-keys.maz";
+  ASSERT_EQ(run(in_away + tiled + "tmx \"" + level.string() + "\" keys.tmx 2>/dev/null"), 0);
+  ASSERT_EQ(run(in_away + tiled + "keyhop keys.tmx keys.maz 2>/dev/null"), 0);
+  EXPECT_EQ(read_text(away / "keys.maz"), read_text(level));
+}
+
 // The desktop's own tools accept the entry and the file types, and the types claim both extensions.
 TEST(Install, DesktopEntryAndFileTypesValidate) {
   fs::path work = temp_dir();
