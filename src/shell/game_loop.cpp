@@ -92,10 +92,16 @@ void begin_play(camera_rec &cam) {
     count = camera_step(cam);
   } while (count > 0);
   you.fire_delay = 0;
+  pause_level_start();
 }
 
-void play_frame(camera_rec &cam) {
+bool play_frame(camera_rec &cam) {
   frame_events = 0;
+  // A paused frame is still paced as a frame, so the loop sleeps, but no rule runs and nothing moves.
+  if (pause_look()) {
+    game_time = 0;
+    return false;
+  }
   cam.anim_count++;
   if (you.fire_delay > 0) you.fire_delay--;
   if (you.shot_delay > 0) you.shot_delay--;
@@ -137,6 +143,7 @@ void play_frame(camera_rec &cam) {
   cam.prev_cam_tile_y = cam.cam_tile_y;
   // A frame that reaches the exit and loses the last point shows the losing screen, so only that sounds.
   if (you.health == 0) frame_events &= ~event_bit(EV_WON);
+  return true;
 }
 
 void play_game() {

@@ -23,6 +23,8 @@ void reset_run() {
   levels = nullptr;
   game_time = 0;
   window_closed = 0;
+  std::memset(device_held, 0, sizeof(device_held));
+  pause_level_start();
   // An unseeded generator runs as if seeded with 1.
   std::srand(1);
 }

@@ -119,8 +119,18 @@ int32_t mode_of(const char *name);
 int camera_step(camera_rec &cam);
 // Level start: camera values, facing and walking frame, placement, turret cooldown.
 void begin_play(camera_rec &cam);
-// One frame without its wait and end tests.
-void play_frame(camera_rec &cam);
+// One frame without its wait and end tests; false when play is paused and nothing of it ran.
+bool play_frame(camera_rec &cam);
+
+// Pause: a fresh press of the pause key, or the window losing the focus, stops play; a fresh press
+// starts it again. Set by the library when the game's window loses the focus.
+extern volatile int focus_lost;
+constexpr const char *PAUSED_CAPTION = "PAUSED";
+// Play starts unpaused at every level start, whatever happened to the focus before.
+void pause_level_start();
+// One look at the pause at the top of a frame; true when the frame does not play: while paused, and at
+// the looks that begin and end a pause. Beginning a pause draws PAUSED_CAPTION over the frozen picture.
+bool pause_look();
 void play_game();
 
 // With KEYHOP_FRAME_LOG naming a file, the length of every frame in microseconds, one a line, goes into

@@ -18,6 +18,8 @@ volatile int window_closed;
 
 static void close_window() { window_closed = 1; }
 END_OF_STATIC_FUNCTION(close_window)
+static void lose_focus() { focus_lost = 1; }
+END_OF_STATIC_FUNCTION(lose_focus)
 
 static constexpr int TIMER_MS = 1;
 static constexpr int SELECTOR_SIZE = -1;  // the file selector's classic size
@@ -125,6 +127,10 @@ void init_all(const char *given) {
   LOCK_VARIABLE(window_closed);
   LOCK_FUNCTION(close_window);
   set_close_button_callback(close_window);
+  // The game goes on in the background as before, but losing the focus pauses play.
+  LOCK_VARIABLE(focus_lost);
+  LOCK_FUNCTION(lose_focus);
+  if (set_display_switch_mode(SWITCH_BACKGROUND) == 0) set_display_switch_callback(SWITCH_OUT, lose_focus);
   show_mouse(screen);
   set_palette((RGB *)data[OBJ_PALETTE].dat);
   char selected[SELECTOR_BYTES] = "";

@@ -579,6 +579,44 @@ def case_cli_campaign(game):
     expect_end(game, 0)
 
 
+PAUSE_STILL_S = 1.0
+
+
+def paused_shown(looks):
+    return lambda shot: shot.find_text(looks, "PAUSED") is not None
+
+
+def expect_still(game, what):
+    """Two pictures a second apart are the same."""
+    first = game.shot()
+    time.sleep(PAUSE_STILL_S)
+    if game.shot().rows != first.rows:
+        raise Failure("the picture moved while paused (%s)" % what)
+    return first
+
+
+def case_pause(game):
+    """P freezes the picture under its caption and P again plays on; losing the focus pauses too, and the
+    focus coming back does not resume; Esc quits while paused."""
+    looks = game.looks
+    choose(game, "long.maz")
+    game.wait_screen("the level's first frame", play_screen(looks))
+    game.hold("Right")
+    game.tap("p")
+    frozen = game.wait_screen("the pause caption", paused_shown(looks))
+    expect_still(game, "pause key")
+    game.tap("p")
+    game.wait_screen("play going on", lambda shot: shot.rows != frozen.rows and not paused_shown(looks)(shot))
+
+    root = re.search(r"Window id: (0x[0-9a-f]+)", game.server.run(["xwininfo", "-root"]).stdout).group(1)
+    game.xdo("windowfocus", "--sync", root)
+    game.wait_screen("the pause caption after the focus went", paused_shown(looks))
+    game.xdo("windowfocus", "--sync", game.toplevel)
+    expect_still(game, "focus back")
+    game.tap("Escape")
+    expect_end(game, 0)
+
+
 def install_tree(build_dir, workdir):
     """Installs the build under a prefix, then moves the whole tree; returns the moved launcher."""
     prefix, moved = os.path.join(workdir, "prefix"), os.path.join(workdir, "moved")
@@ -695,6 +733,7 @@ CASES = {
     "missing_campaign": case_missing_campaign,
     "cli_level": case_cli_level,
     "cli_campaign": case_cli_campaign,
+    "pause": case_pause,
 }
 
 # What the cases give on the program's command line, relative to the folder it is started in.

@@ -203,8 +203,7 @@ class replay_run {
         result = outcome::unfinished;
         return false;
       }
-      play_frame(cam);
-      play_frames_++;
+      if (play_frame(cam)) play_frames_++;
       after_frame("play");
       print_sound_track(next_frame_);
       if (you.health == 0) {

@@ -9,8 +9,8 @@ struct letter_rec {
   char letter;
   action act;
 };
-constexpr letter_rec LETTERS[] = {{'L', ACT_LEFT},  {'R', ACT_RIGHT},    {'U', ACT_JUMP},
-                                  {'S', ACT_SHOOT}, {'E', ACT_CONTINUE}, {'Q', ACT_QUIT}};
+constexpr letter_rec LETTERS[] = {{'L', ACT_LEFT},     {'R', ACT_RIGHT}, {'U', ACT_JUMP}, {'S', ACT_SHOOT},
+                                  {'E', ACT_CONTINUE}, {'Q', ACT_QUIT},  {'P', ACT_PAUSE}};
 constexpr char NO_KEYS = '.';
 constexpr char COMMENT = '#';
 // A bound on one run that no real recording comes near, so a typo cannot ask for billions of frames.
@@ -72,8 +72,9 @@ bool parse_replay(const std::string &text, std::vector<held_keys> &frames, std::
         for (const letter_rec &l : LETTERS)
           if (l.letter == word[k]) found = &l;
         if (found == nullptr) {
-          error = where(line_no, keys_start + k,
-                        std::string("unknown key '") + word[k] + "': keys are L R U S E Q, or '.' for none");
+          error =
+              where(line_no, keys_start + k,
+                    std::string("unknown key '") + word[k] + "': keys are L R U S E Q P, or '.' for none");
           return false;
         }
         keys |= static_cast<held_keys>(1u << found->act);

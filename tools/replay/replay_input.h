@@ -11,7 +11,7 @@
 using held_keys = uint8_t;
 
 // The text has one run per line, "COUNT KEYS", where KEYS is '.' for none or letters from
-// L (Left), R (Right), U (Up), S (Space), E (Enter), Q (Esc); '#' starts a comment.
+// L (Left), R (Right), U (Up), S (Space), E (Enter), Q (Esc), P (pause); '#' starts a comment.
 // On failure returns false with error as "LINE:COLUMN: message".
 bool parse_replay(const std::string &text, std::vector<held_keys> &frames, std::string &error);
 
