@@ -1,4 +1,4 @@
-// Getting the finished picture onto the screen: opening the display, scaling, and the scaled file selector.
+// The finished picture onto the screen: opening the display, scaling, the scaled selector and alert box.
 #include <allegro.h>
 
 #include <algorithm>
@@ -118,9 +118,10 @@ static int gui_mouse_x_scaled() {
 
 static int gui_mouse_y_scaled() { return picture_y_at(mouse_y); }
 
-int select_file(const char *message, char *path, const char *ext, int size, int w, int h) {
-  if (picture.scale == 1 && picture.x == 0 && picture.y == 0)
-    return file_select_ex(message, path, ext, size, w, h);
+// Runs one of the library's dialogs drawn at 320 x 200 and shown at the picture's scale.
+template <class Dialog>
+static int scaled_dialog(Dialog run) {
+  if (picture.scale == 1 && picture.x == 0 && picture.y == 0) return run();
   // The desktop's own pointer, drawn where the player's pointer really is, which the hooks map to the
   // picture.
   enable_hardware_cursor();
@@ -137,12 +138,24 @@ int select_file(const char *message, char *path, const char *ext, int size, int 
   gui_mouse_x = gui_mouse_x_scaled;
   gui_mouse_y = gui_mouse_y_scaled;
   gui_set_screen(gui_picture);
-  int chosen = file_select_ex(message, path, ext, size, w, h);
+  int chosen = run();
   gui_set_screen(nullptr);
   gui_mouse_x = old_x;
   gui_mouse_y = old_y;
   destroy_bitmap(gui_shown);
   destroy_bitmap(gui_picture);
   gui_picture = gui_shown = nullptr;
+  return chosen;
+}
+
+int select_file(const char *message, char *path, const char *ext, int size, int w, int h) {
+  return scaled_dialog([&] { return file_select_ex(message, path, ext, size, w, h); });
+}
+
+int alert_box(const char *line1, const char *line2, const char *line3, const char *button1,
+              const char *button2, int key1, int key2) {
+  show_mouse(screen);
+  int chosen = scaled_dialog([&] { return alert(line1, line2, line3, button1, button2, key1, key2); });
+  show_mouse(nullptr);
   return chosen;
 }

@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <string>
 
 #include "player/player.h"
 #include "render/render.h"
@@ -70,8 +71,8 @@ void won() {
     case NEXT_OK: return;
     case NEXT_NONE: std::exit(0);
     case NEXT_TOO_LONG:
-      std::printf("\nA level name in the campaign is longer than %d characters.  ", FILENAME_SIZE - 1);
-      std::fflush(stdout);
-      std::exit(1);
+      end_with_message("\nA level name in the campaign is longer than " + std::to_string(FILENAME_SIZE - 1) +
+                           " characters.  ",
+                       1);
   }
 }

@@ -92,6 +92,22 @@ void load_settings();
 // Starts the library, the datafile, the settings and the display, then takes given as the chosen name,
 // or asks for one in the file selector when there is none.
 void init_all(const char *given = nullptr);
+// Set once the game's display is open: from then on a message that ends the game shows in the window too.
+extern bool display_open;
+// Ends the program with status: printed goes to standard output as it stands and, while the display is
+// open, its words (or shown's, when given) appear in the library's alert box, which the player closes
+// with Enter, Esc or a click.
+[[noreturn]] void end_with_message(const std::string &printed, int status, const std::string &shown = "");
+// text in lines of at most columns characters, cut after a '/' inside a long path; when more than
+// max_lines would be needed, the longest word is shortened around "..." in its middle.
+std::vector<std::string> wrap_message(const std::string &text, size_t columns, size_t max_lines);
+// Waits until no action is held (or the window is closed) and empties the key buffer, so that the key
+// that led to a box does not answer it.
+void wait_for_released_actions();
+// Level start as the game does it: the end marker ends the program with status 0, a missing level
+// file ends it with its message and status 1.
+void init_level();
+
 // Why the library did not start: its own text, or, where it gives none, what keeps the X display away.
 // Never empty.
 std::string start_failure_reason(const char *library_error);

@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <string>
 
 #include "render/render.h"
 #include "shell/shell.h"
@@ -86,14 +87,13 @@ campaign_status start_campaign() {
 void open_campaign() {
   switch (start_campaign()) {
     case CAMPAIGN_READY: return;
-    case CAMPAIGN_MISSING: print_missing(filename); break;
-    case CAMPAIGN_EMPTY: std::printf("\n%s holds no level name.  ", filename); break;
+    case CAMPAIGN_MISSING: end_with_message(missing_message(filename), 1);
+    case CAMPAIGN_EMPTY: end_with_message("\n" + std::string(filename) + " holds no level name.  ", 1);
     case CAMPAIGN_NAME_TOO_LONG:
-      std::printf("\nA level name in %s is longer than %d characters.  ", filename, FILENAME_SIZE - 1);
-      break;
+      end_with_message("\nA level name in " + std::string(filename) + " is longer than " +
+                           std::to_string(FILENAME_SIZE - 1) + " characters.  ",
+                       1);
   }
-  std::fflush(stdout);
-  std::exit(1);
 }
 
 void init_all(const char *given) {
@@ -123,6 +123,8 @@ void init_all(const char *given) {
   load_settings();
   start_sound(settings.sound, settings.volume);
   open_display(settings.display, settings.scale);
+  // Mended: from here on a message that ends the game is shown in the window too, not only printed.
+  display_open = true;
   set_window_title("keyhop");
   LOCK_VARIABLE(window_closed);
   LOCK_FUNCTION(close_window);
@@ -140,13 +142,15 @@ void init_all(const char *given) {
   const char *chosen = given != nullptr ? given : selected;
   // Mended: a path the name buffer cannot hold is named and refused, never cut short into another name.
   if (!take_chosen_name(chosen)) {
-    std::printf("\n%s is longer than %d characters.  ", chosen, FILENAME_SIZE - 1);
-    std::fflush(stdout);
-    std::exit(1);
+    end_with_message("\n" + std::string(chosen) + " is longer than " + std::to_string(FILENAME_SIZE - 1) +
+                         " characters.  ",
+                     1);
   }
   single_or_multi = mode_of(filename);
   if (single_or_multi == MODE_CAMPAIGN) open_campaign();
-  if (single_or_multi == MODE_UNKNOWN) std::exit(1);
+  // Mended: a name the game does not play ended it silently; the box names the files it plays.
+  if (single_or_multi == MODE_UNKNOWN)
+    end_with_message("", 1, std::string(filename) + " is neither a level (.maz) nor a campaign (.cpn).");
   show_mouse(nullptr);
   buff2 = create_bitmap(LAYER_W_PX, LAYER_H_PX);
   buff = create_bitmap(SCREEN_W_PX, SCREEN_H_PX);

@@ -1,14 +1,16 @@
 // Starting a level: the level file, the player's start cell, the spikes and the per-level resets.
 #include <cstdio>
-#include <cstdlib>
 #include <cstring>
+#include <string>
 
 #include "hazards/hazards.h"
 #include "player/player.h"
 #include "world/world.h"
 
+std::string missing_message(const char *name) { return "\n" + std::string(name) + " does not exits.  "; }
+
 void print_missing(const char *name) {
-  std::printf("\n%s does not exits.  ", name);
+  std::fputs(missing_message(name).c_str(), stdout);
   std::fflush(stdout);
 }
 
@@ -56,12 +58,4 @@ level_status start_level() {
   for (bullet_rec &b : bullet) b.active = 0;
   you_bullet.active = 0;
   return LEVEL_READY;
-}
-
-void init_level() {
-  switch (start_level()) {
-    case LEVEL_READY: return;
-    case LEVEL_END_MARKER: std::exit(0);
-    case LEVEL_MISSING: print_missing(filename); std::exit(1);
-  }
 }

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 
 constexpr int MAP_W = 100;
 constexpr int MAP_H = 100;
@@ -97,9 +98,6 @@ enum level_status { LEVEL_READY, LEVEL_END_MARKER, LEVEL_MISSING };
 // places the player and the spikes and resets the per-level state.
 level_status start_level();
 
-// Level start as the game does it: the end marker ends the program with status 0, a missing level
-// file prints its message and ends it with status 1.
-void init_level();
-
-// The message for a file that cannot be opened.
+// The message for a file that cannot be opened, and printing it.
+std::string missing_message(const char *name);
 void print_missing(const char *name);

@@ -23,6 +23,7 @@ import struct
 import subprocess
 import sys
 import tempfile
+import textwrap
 import time
 
 SCREEN_W, SCREEN_H = 320, 200
@@ -52,6 +53,7 @@ TYPE_DELAY_MS = 60
 TAP_S = 0.15
 SELECTOR_SETTLE_S = 0.5
 SHORT_TEMP = "/tmp"
+BOX_COLUMNS = 36  # the widest line of the game's message box
 
 MEASURE_SELECTOR_S = 5.0
 MEASURE_PLAY_S = 10.0
@@ -200,6 +202,8 @@ def write_test_levels(folder):
     write_level(os.path.join(folder, "long.maz"), {**floor(10, 0, 99), (2, 9): T_START, (72, 9): T_EXIT})
     with open(os.path.join(folder, "tour.cpn"), "w") as f:
         f.write("win.maz\nwin2.maz\n-end\n")
+    with open(os.path.join(folder, "gap.cpn"), "w") as f:
+        f.write("win.maz\nnowhere.maz\n-end\n")
     with open(os.path.join(folder, "notes.txt"), "w") as f:
         f.write("not a level\n")
 
@@ -347,7 +351,10 @@ class Game:
 
         self.window, self.toplevel, self.left, self.top, self.scale = wait_for("the game's window with the focus",
                                                                                focused, WINDOW_WAIT_S)
-        # The pointer goes to the window's bottom-right corner, out of the way of everything probed.
+        self.pointer_aside()
+
+    def pointer_aside(self):
+        """The pointer goes to the window's bottom-right corner, out of the way of everything probed."""
         self.xdo("mousemove", str(self.left + SCREEN_W * self.scale - 1), str(self.top + SCREEN_H * self.scale - 1))
 
     def xdo(self, *args):
@@ -549,14 +556,61 @@ def case_esc_play(game):
     expect_end(game, 0)
 
 
+def wait_message_box(game, text):
+    """The library's alert box with the text, word-wrapped as the game does it, and its OK button. The
+    box draws the pointer where the library last saw it, so it is moved aside once more."""
+    lines = textwrap.wrap(text, BOX_COLUMNS, break_long_words=False, break_on_hyphens=False) + ["OK"]
+
+    def shown(shot):
+        game.pointer_aside()
+        return all(shot.find_text(game.looks, line) is not None for line in lines)
+    return game.wait_screen("the message box", shown)
+
+
+def click_text(game, shot, text):
+    at = shot.find_text(game.looks, text)
+    x = game.left + (at[0] + GLYPH * len(text) // 2) * game.scale
+    y = game.top + (at[1] + GLYPH // 2) * game.scale
+    game.xdo("mousemove", str(x), str(y))
+    game.xdo("mousedown", "1")
+    time.sleep(TAP_S)
+    game.xdo("mouseup", "1")
+
+
+def case_missing_level(game):
+    choose(game, "missing.maz")
+    missing = os.path.join(game.folder, "missing.maz")
+    wait_message_box(game, "%s does not exits." % missing)
+    game.tap("Return")
+    expect_end(game, 1, "\n%s does not exits.  " % missing)
+
+
 def case_no_extension(game):
     choose(game, "notes.txt")
+    text = "%s is neither a level (.maz) nor a campaign (.cpn)." % os.path.join(game.folder, "notes.txt")
+    wait_message_box(game, text)
+    game.tap("Return")
     expect_end(game, 1)
 
 
 def case_missing_campaign(game):
     choose(game, "missing.cpn")
-    expect_end(game, 1, "\n%s does not exits.  " % os.path.join(game.folder, "missing.cpn"))
+    missing = os.path.join(game.folder, "missing.cpn")
+    shot = wait_message_box(game, "%s does not exits." % missing)
+    click_text(game, shot, "OK")
+    expect_end(game, 1, "\n%s does not exits.  " % missing)
+
+
+def case_missing_next(game):
+    """A campaign whose second level is missing: the box comes after Enter on the first winning screen."""
+    looks = game.looks
+    choose(game, "gap.cpn")
+    game.wait_screen("the first level", play_screen(looks))
+    walk_to_win(game, looks, "Right")
+    game.tap("Return")
+    wait_message_box(game, "nowhere.maz does not exits.")
+    game.tap("Return")
+    expect_end(game, 1, "\nnowhere.maz does not exits.  ")
 
 
 def case_cli_level(game):
@@ -731,6 +785,8 @@ CASES = {
     "esc_play": case_esc_play,
     "no_extension": case_no_extension,
     "missing_campaign": case_missing_campaign,
+    "missing_level": case_missing_level,
+    "missing_next": case_missing_next,
     "cli_level": case_cli_level,
     "cli_campaign": case_cli_campaign,
     "pause": case_pause,

@@ -1,0 +1,118 @@
+// Messages that end the game: on standard output, and in the library's alert box while the window is open.
+#include <allegro.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+#include "player/player.h"
+#include "render/render.h"
+#include "shell/shell.h"
+#include "world/world.h"
+
+bool display_open;
+
+// The library font is 8 pixels wide: 36 characters and the box's frame fit the 320-pixel picture.
+static constexpr size_t BOX_COLUMNS = 36;
+static constexpr size_t BOX_LINES = 3;
+static constexpr size_t SHORTEST_WORD = 8;  // a word is never shortened below this
+static constexpr const char *ELLIPSIS = "...";
+static constexpr int RELEASE_POLL_MS = 1;
+// The box's focus follows the pointer, so Enter is made the OK button's own key as well.
+static constexpr int KEY_ENTER_CHAR = '\r';
+
+// Words laid out in lines of at most columns characters; a word longer than a line is cut, after a '/'
+// where it has one.
+static std::vector<std::string> wrap_words(const std::vector<std::string> &words, size_t columns) {
+  std::vector<std::string> lines;
+  std::string line;
+  for (std::string word : words) {
+    if (!line.empty() && line.size() + 1 + word.size() <= columns) {
+      line += " " + word;
+      continue;
+    }
+    if (!line.empty()) lines.push_back(line);
+    while (word.size() > columns) {
+      size_t slash = word.rfind('/', columns - 1);
+      size_t cut = slash == std::string::npos || slash == 0 ? columns : slash + 1;
+      lines.push_back(word.substr(0, cut));
+      word.erase(0, cut);
+    }
+    line = word;
+  }
+  if (!line.empty()) lines.push_back(line);
+  return lines;
+}
+
+// The start and end of word around an ellipsis, length characters in all; the end, which holds a file's
+// own name, keeps the larger part.
+static std::string shortened(const std::string &word, size_t length) {
+  size_t kept = length - std::string(ELLIPSIS).size();
+  size_t head = kept / 3;
+  return word.substr(0, head) + ELLIPSIS + word.substr(word.size() - (kept - head));
+}
+
+std::vector<std::string> wrap_message(const std::string &text, size_t columns, size_t max_lines) {
+  std::vector<std::string> words, whole;
+  size_t at = 0;
+  while ((at = text.find_first_not_of(" \t\n", at)) != std::string::npos) {
+    size_t end = text.find_first_of(" \t\n", at);
+    whole.push_back(text.substr(at, end - at));
+    at = end;
+  }
+  words = whole;
+  for (;;) {
+    std::vector<std::string> lines = wrap_words(words, columns);
+    if (lines.size() <= max_lines) return lines;
+    // Too long for the box: the longest word (a long path) loses characters from its middle.
+    size_t longest = 0;
+    for (size_t i = 0; i < words.size(); i++)
+      if (words[i].size() > words[longest].size()) longest = i;
+    if (words[longest].size() <= SHORTEST_WORD) {
+      lines.resize(max_lines);
+      return lines;
+    }
+    words[longest] = shortened(whole[longest], words[longest].size() - 1);
+  }
+}
+
+// The library's dialogs take '&' as the mark of a shortcut letter; "&&" shows one '&'.
+static std::string shown_plainly(const std::string &line) {
+  std::string out;
+  for (char c : line) out += c == '&' ? std::string("&&") : std::string(1, c);
+  return out;
+}
+
+void wait_for_released_actions() {
+  for (;;) {
+    bool any = false;
+    for (int a = 0; a < ACTION_COUNT; a++) any = any || held(static_cast<action>(a));
+    if (!any || window_closed) break;
+    rest(RELEASE_POLL_MS);
+  }
+  clear_keybuf();
+}
+
+void end_with_message(const std::string &printed, int status, const std::string &shown) {
+  std::fputs(printed.c_str(), stdout);
+  std::fflush(stdout);
+  if (display_open) {
+    std::vector<std::string> lines = wrap_message(shown.empty() ? printed : shown, BOX_COLUMNS, BOX_LINES);
+    lines.resize(BOX_LINES);
+    for (std::string &line : lines) line = shown_plainly(line);
+    // The key that ended the level would otherwise repeat into the box and close it unseen.
+    wait_for_released_actions();
+    alert_box(lines[0].c_str(), lines[1].empty() ? nullptr : lines[1].c_str(),
+              lines[2].empty() ? nullptr : lines[2].c_str(), "OK", nullptr, KEY_ENTER_CHAR, 0);
+  }
+  std::exit(status);
+}
+
+void init_level() {
+  switch (start_level()) {
+    case LEVEL_READY: return;
+    case LEVEL_END_MARKER: std::exit(0);
+    case LEVEL_MISSING: end_with_message(missing_message(filename), 1);
+  }
+}
