@@ -6,6 +6,7 @@
 #include <cstring>
 #include <string>
 
+#include "input/input.h"
 #include "player/player.h"
 #include "render/render.h"
 #include "shell/shell.h"
@@ -54,7 +55,10 @@ void draw_end_screen(const char *message) {
 static end_choice wait_end_screen() {
   clear_keybuf();
   end_choice choice;
-  while ((choice = end_screen_key()) == END_WAITING) rest(WAIT_POLL_MS);
+  while ((choice = end_screen_key()) == END_WAITING) {
+    rest(WAIT_POLL_MS);
+    input_poll();
+  }
   return choice;
 }
 

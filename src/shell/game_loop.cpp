@@ -7,6 +7,7 @@
 #include <ctime>
 
 #include "hazards/hazards.h"
+#include "input/input.h"
 #include "player/player.h"
 #include "render/render.h"
 #include "shell/shell.h"
@@ -152,6 +153,7 @@ void play_game() {
   int64_t last_end_ns = monotonic_ns();
   frame_log_level_start(last_end_ns);
   for (;;) {
+    input_poll();
     play_frame(cam);
     play_sounds(frame_events);
     if (you.health == 0) {

@@ -7,6 +7,7 @@
 #include <cstring>
 #include <string>
 
+#include "input/input.h"
 #include "render/render.h"
 #include "shell/shell.h"
 #include "sound/sound.h"
@@ -107,6 +108,7 @@ void init_all(const char *given) {
   install_keyboard();
   install_timer();
   install_mouse();
+  input_start();
   data = load_game_datafile(DATAFILE_NAME);
   if (data == nullptr) {
     std::printf("Cannot find datafile \"%s\"", DATAFILE_NAME);
