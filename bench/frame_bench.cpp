@@ -89,9 +89,10 @@ static void crowded_bullets() {
 static void start_headless() {
   install_allegro(SYSTEM_NONE, &errno, atexit);
   std::string name = std::string(KEYHOP_GAME_DIR) + "/" + DATAFILE_NAME;
-  data = load_game_datafile(name.c_str());
-  if (data == nullptr || datafile_problem(data)[0] != '\0') {
-    std::fprintf(stderr, "keyhop_bench: cannot load %s\n", name.c_str());
+  const char *problem;
+  data = load_game_datafile(name.c_str(), &problem);
+  if (data == nullptr) {
+    std::fprintf(stderr, "keyhop_bench: %s\n", problem);
     std::exit(1);
   }
   buff = create_bitmap(SCREEN_W_PX, SCREEN_H_PX);

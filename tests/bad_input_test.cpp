@@ -2,6 +2,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <climits>
 #include <cstdio>
 #include <cstdlib>
@@ -11,6 +12,7 @@
 #include <iterator>
 #include <string>
 
+#include "crafted_datafile.h"
 #include "shell/shell.h"
 #include "support.h"
 
@@ -324,39 +326,107 @@ TEST(BadInput, ProgramWithoutADisplay) {
   }
 }
 
-// A datafile cut anywhere either fails to load, which start-up reports as a missing datafile, or lacks
-// objects, which start-up reports with datafile_problem; nothing crashes.
+// A datafile cut at any byte is never loaded: the check names the object the cut falls in, or the
+// file is no datafile at all; nothing crashes.
 TEST(BadInput, TruncatedDatafile) {
   std::string whole = read_file(game_dir() + "/" + DATAFILE_NAME);
   ASSERT_FALSE(whole.empty());
   std::string path = temp_dir() + "/" + DATAFILE_NAME;
-  int loaded_whole = 0;
+  int loaded = 0, one_line = 0;
   for (size_t keep = 0; keep < whole.size(); keep++) {
     std::ofstream(path, std::ios::binary | std::ios::trunc) << whole.substr(0, keep);
-    DATAFILE *d = load_game_datafile(path.c_str());
-    if (d == nullptr) continue;
-    if (datafile_problem(d)[0] == '\0') loaded_whole++;
-    unload_datafile(d);
+    const char *problem;
+    DATAFILE *d = load_game_datafile(path.c_str(), &problem);
+    if (d != nullptr) {
+      loaded++;
+      unload_datafile(d);
+    }
+    one_line += problem[0] != '\0' && std::strchr(problem, '\n') == nullptr;
   }
-  EXPECT_EQ(loaded_whole, 0);
-  DATAFILE *d = load_game_datafile((game_dir() + "/" + DATAFILE_NAME).c_str());
+  EXPECT_EQ(loaded, 0);
+  EXPECT_EQ(one_line, (int)whole.size());
+  const char *problem;
+  DATAFILE *d = load_game_datafile((game_dir() + "/" + DATAFILE_NAME).c_str(), &problem);
   ASSERT_NE(d, nullptr) << "the whole file loads";
-  EXPECT_STREQ(datafile_problem(d), "");
+  EXPECT_STREQ(problem, "");
   unload_datafile(d);
 }
 
-// Under a virtual display: a missing datafile and one cut short stop the real program with its message.
-TEST(BadInput, ProgramWithAMissingOrTruncatedDatafile) {
+// Broken datafiles beside the real game (on a virtual display), the headless runner and the solver:
+// each says what is wrong in one line and ends with status 1. In the sanitizer build the programs run
+// under both sanitizers; in the normal build the runner also runs under valgrind for two of them.
+TEST(BadInput, BrokenDatafilesStopTheGameAndTheTools) {
   if (std::system("command -v xvfb-run >/dev/null 2>&1") != 0) GTEST_SKIP() << "needs xvfb-run";
-  std::string xvfb = "xvfb-run -a -n " + std::to_string(200 + getpid() % 400);
   std::string whole = read_file(game_dir() + "/" + DATAFILE_NAME);
   ASSERT_FALSE(whole.empty());
-  for (size_t keep : {(size_t)0, whole.size() / 2}) {
-    SCOPED_TRACE(keep);
-    std::string dir = program_folder(keep == 0 ? std::string() : whole.substr(0, keep));
-    program_run run = run_program(dir, xvfb);
-    EXPECT_EQ(run.status, 1);
-    EXPECT_EQ(run.output, "Cannot find datafile \"tolvi2.dat\"");
+  using objects = std::vector<crafted_object>;
+  auto changed = [](void (*change)(objects &)) {
+    objects o = game_objects();
+    change(o);
+    return datafile_bytes(o);
+  };
+  struct {
+    const char *what;
+    std::string bytes;  // empty: no datafile at all
+    std::string says;
+    bool valgrind;
+  } rows[] = {
+      {"missing", "", "Cannot find datafile \"", false},
+      {"cut in half", whole.substr(0, whole.size() / 2), "is cut short by the end of the file", false},
+      {"5 objects", changed([](objects &o) { o.resize(5); }), "5 objects, the game needs 22", false},
+      {"depth 7", changed([](objects &o) { o[0].chunk = bitmap_chunk(7, 16, 16); }),
+       "object 0 is a bitmap of 7-bit colour", true},
+      {"palette of 4 bytes", changed([](objects &o) { o[OBJ_PALETTE].chunk.resize(4); }),
+       "object 11 is a palette of 4 bytes", false},
+      {"font at object 9", changed([](objects &o) {
+         o[OBJ_UNUSED] = {(uint32_t)DAT_FONT, "glyphs", ""};
+       }),
+       "object 9 is of kind 'FONT'", true},
+  };
+#if defined(__SANITIZE_ADDRESS__)
+  const bool valgrind = false;
+#else
+  const bool valgrind = std::system("command -v valgrind >/dev/null 2>&1") == 0;
+#endif
+  std::string base = temp_dir(), games;
+  for (size_t r = 0; r < std::size(rows); r++) {
+    std::string dir = base + "/" + std::to_string(r);
+    std::filesystem::create_directory(dir);
+    for (const char *program : {"keyhop", "keyhop-replay", "keyhop-solve"})
+      std::filesystem::copy_file(game_dir() + "/" + program, dir + "/" + program);
+    if (!rows[r].bytes.empty()) std::ofstream(dir + "/" + DATAFILE_NAME, std::ios::binary) << rows[r].bytes;
+    std::ofstream(dir + "/input.rep") << "1 .\n";
+    std::ofstream(dir + "/goals.way") << "exit\n";
+    games += " " + dir;
+  }
+  // One virtual display for every run of the game.
+  std::string limit = "timeout " + std::to_string(RUN_LIMIT_S);
+  std::string command = "xvfb-run -a -n " + std::to_string(200 + getpid() % 400) + " sh -c 'for d in" +
+                        games + "; do (cd $d && " + limit +
+                        " ./keyhop </dev/null >game.out 2>/dev/null; echo $? >game.status); done'";
+  ASSERT_EQ(std::system(command.c_str()), 0);
+  for (size_t r = 0; r < std::size(rows); r++) {
+    SCOPED_TRACE(rows[r].what);
+    std::string dir = base + "/" + std::to_string(r);
+    EXPECT_EQ(read_file(dir + "/game.status"), "1\n");
+    std::string game = read_file(dir + "/game.out");
+    EXPECT_NE(game.find(rows[r].says), std::string::npos) << game;
+    EXPECT_LE(std::count(game.begin(), game.end(), '\n'), 1) << game;
+    std::vector<std::string> tools = {"./keyhop-replay level.maz input.rep",
+                                      "./keyhop-solve level.maz goals.way"};
+    if (rows[r].valgrind && valgrind)
+      tools.push_back(
+          "valgrind -q --error-exitcode=99 --leak-check=full --errors-for-leak-kinds=definite "
+          "./keyhop-replay level.maz input.rep");
+    for (const std::string &tool : tools) {
+      SCOPED_TRACE(tool);
+      std::string run = "cd " + dir + " && " + limit + " " + tool + " >/dev/null 2>tool.err";
+      int raw = std::system(run.c_str());
+      EXPECT_TRUE(WIFEXITED(raw) && WEXITSTATUS(raw) == 1) << raw;
+      std::string said = read_file(dir + "/tool.err");
+      EXPECT_NE(said.find(rows[r].says), std::string::npos) << said;
+      EXPECT_EQ(std::count(said.begin(), said.end(), '\n'), 1) << said;
+    }
   }
 }
 

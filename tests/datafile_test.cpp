@@ -1,8 +1,13 @@
 // The datafile built from the art, and the check that keeps a wrong datafile from reaching play.
+#include <sys/stat.h>
+
+#include <cstdint>
 #include <cstdlib>
+#include <fstream>
 #include <string>
 #include <vector>
 
+#include "crafted_datafile.h"
 #include "support.h"
 
 namespace {
@@ -190,6 +195,148 @@ TEST(DatafileProblem, NamesAnObjectOfTheWrongKindOrSize) {
   destroy_bitmap(tile);
   destroy_bitmap(odd);
   destroy_bitmap(deep);
+}
+
+using objects = std::vector<crafted_object>;
+
+// The game's objects with one of them changed; index OBJ_COUNT adds a 23rd.
+template <class Change>
+std::string with(int index, Change change) {
+  objects o = game_objects();
+  if (index == OBJ_COUNT) o.push_back({(uint32_t)DAT_DATA, "", ""});
+  change(o[index]);
+  return datafile_bytes(o);
+}
+
+std::string with_chunk(int index, const std::string &chunk) {
+  return with(index, [&](crafted_object &o) { o.chunk = chunk; });
+}
+
+std::string with_object(int index, int type, const std::string &chunk) {
+  return with(index, [&](crafted_object &o) { o = {(uint32_t)type, chunk, ""}; });
+}
+
+// A datafile chunk holding a datafile of one bitmap: a nested datafile starts at its count.
+std::string nested_chunk() {
+  return datafile_bytes({{(uint32_t)DAT_BITMAP, bitmap_chunk(8, 16, 16), ""}}).substr(8);
+}
+
+// A font chunk that promises one range of glyphs from 32 to 0x7ffffff0.
+std::string font_chunk() { return std::string("\0\0\0\1\1\0\0\0\x20\x7f\xff\xff\xf0", 13); }
+
+std::string palette_with(int at, char part) {
+  std::string p = palette_chunk();
+  p[at] = part;
+  return p;
+}
+
+// Datafiles written byte by byte, each broken in one field, or unusual but sound: the check refuses
+// every broken one before the library's loader sees it, with one line naming the object, and loads the
+// sound ones. The sanitizer build shows that nothing on the way reaches outside its memory.
+TEST(DatafileCheck, RefusesEveryBrokenFieldNamingTheObject) {
+  const std::string path = temp_dir() + "/" + DATAFILE_NAME;
+  const std::string good = datafile_bytes(game_objects());
+  const int64_t ALL = 0xffffffff;
+  const int64_t PAST_END = 263;  // the turret's chunk is 262 bytes and ends the file
+  const char *MISSING = "Cannot find datafile";
+  const std::string tile = bitmap_chunk(8, 16, 16);
+  objects five = game_objects();
+  five.resize(5);
+  struct {
+    const char *what;
+    std::string bytes;
+    std::string says;  // empty: loads
+  } rows[] = {
+      {"the game's objects", good, ""},
+      {"a compiled sprite at object 9", with_object(9, DAT_C_SPRITE, tile), ""},
+      {"plain data of 0 bytes at object 9", with_object(9, DAT_DATA, ""), ""},
+      {"a 23rd object", with_object(OBJ_COUNT, DAT_DATA, "more"), ""},
+      {"a name of 0 bytes", with(4, [](crafted_object &o) { o.name = "", o.name_size = 0; }), ""},
+      {"empty file", "", MISSING},
+      {"cut inside the datafile mark", good.substr(0, 6), MISSING},
+      {"cut inside the count", good.substr(0, 10), "holds no count of objects"},
+      {"cut in the middle", good.substr(0, good.size() / 2), "is cut short by the end of the file"},
+      {"cut one byte short", good.substr(0, good.size() - 1), "object 21 is cut short"},
+      {"count 0", datafile_bytes(game_objects(), 0), "0 objects, the game needs 22"},
+      {"count -1", datafile_bytes(game_objects(), ALL), "says it holds 4294967295 objects"},
+      {"count one past the objects", datafile_bytes(game_objects(), OBJ_COUNT + 1), "object 22 is cut short"},
+      {"5 objects", datafile_bytes(five), "5 objects, the game needs 22"},
+      {"type 0", with(3, [](crafted_object &o) { o.type = 0; }), "object 3 is of kind 0x00000000"},
+      {"type -1", with(3, [&](crafted_object &o) { o.type = ALL; }), "object 3 is of kind 0xffffffff"},
+      {"a font at object 9, glyphs 32 .. 0x7ffffff0", with_object(9, DAT_FONT, font_chunk()),
+       "object 9 is of kind 'FONT'"},
+      {"a nested datafile at object 9", with_object(9, DAT_FILE, nested_chunk()),
+       "object 9 is a datafile inside the datafile"},
+      {"chunk length 0", with(5, [](crafted_object &o) { o.size = 0; }),
+       "object 5 has a chunk of 0 bytes that says it unpacks to 262"},
+      {"chunk length -1", with(5, [&](crafted_object &o) { o.size = ALL; }),
+       "object 5 has a chunk of 4294967295 bytes"},
+      {"chunk lengths past the end", with(21, [&](crafted_object &o) { o.size = o.unpacked = PAST_END; }),
+       "object 21 is cut short"},
+      {"chunk packed on its own", with(5, [&](crafted_object &o) { o.unpacked = ALL; }),
+       "object 5 is packed on its own"},
+      {"name length -1", with(21, [&](crafted_object &o) { o.name_size = ALL; }),
+       "object 21 has a property cut short"},
+      {"name length past the end", with(21, [](crafted_object &o) { o.name_size = 1000; }),
+       "object 21 has a property cut short"},
+      {"an empty bitmap chunk", with_chunk(0, ""), "object 0 is a bitmap of 0 bytes, too short"},
+      {"depth 7", with_chunk(0, bitmap_chunk(7, 16, 16)), "object 0 is a bitmap of 7-bit colour"},
+      {"depth 0", with_chunk(0, bitmap_chunk(0, 16, 16)), "object 0 is a bitmap of 0-bit colour"},
+      {"depth -1", with_chunk(0, bitmap_chunk(0xffff, 16, 16)), "object 0 is a bitmap of -1-bit colour"},
+      {"depth 32", with_chunk(0, bitmap_chunk(32, 16, 16)), "object 0 is a bitmap of 32-bit colour"},
+      {"width 0", with_chunk(0, bitmap_chunk(8, 0, 16, 256)), "object 0 is an empty bitmap, 0 x 16"},
+      {"height -1", with_chunk(0, bitmap_chunk(8, 16, 0xffff, 256)),
+       "object 0 is a 16 x 65535 bitmap in 262"},
+      {"width past its pixels", with_chunk(0, bitmap_chunk(8, 17, 16, 256)),
+       "object 0 is a 17 x 16 bitmap in 262 bytes; it needs 278"},
+      {"a 65535 x 65535 bitmap", with_chunk(0, bitmap_chunk(8, 65535, 65535, 256)),
+       "object 0 is a 65535 x 65535 bitmap"},
+      {"a 65535 x 65535 compiled sprite at object 9",
+       with_object(9, DAT_C_SPRITE, bitmap_chunk(8, 65535, 65535, 1)), "object 9 is a 65535 x 65535 bitmap"},
+      {"a broken 23rd object", with_object(OBJ_COUNT, DAT_BITMAP, bitmap_chunk(7, 1, 1)),
+       "object 22 is a bitmap of 7-bit colour"},
+      {"a palette of 0 bytes", with_chunk(OBJ_PALETTE, ""), "object 11 is a palette of 0 bytes"},
+      {"a palette of 4 bytes", with_chunk(OBJ_PALETTE, palette_chunk().substr(0, 4)),
+       "object 11 is a palette of 4 bytes"},
+      {"a palette of 257 colours", with_chunk(OBJ_PALETTE, palette_chunk() + palette_chunk().substr(0, 4)),
+       "object 11 is a palette of 1028 bytes"},
+      {"a colour part of 64", with_chunk(OBJ_PALETTE, palette_with(3 * 4 + 1, 64)),
+       "object 11 holds colour 3 with a part above 63"},
+      {"a bitmap where the palette belongs", with_object(OBJ_PALETTE, DAT_BITMAP, tile),
+       "object 11 is not a palette"},
+      {"a spike of the wrong size", with_chunk(OBJ_SPIKE, tile), "object 17 is not an 8-bit 8 x 16 bitmap"},
+  };
+  for (auto &row : rows) {
+    SCOPED_TRACE(row.what);
+    std::ofstream(path, std::ios::binary | std::ios::trunc) << row.bytes;
+    const char *problem = nullptr;
+    DATAFILE *d = load_game_datafile(path.c_str(), &problem);
+    ASSERT_NE(problem, nullptr);
+    if (row.says.empty()) {
+      EXPECT_NE(d, nullptr);
+      EXPECT_STREQ(problem, "");
+      if (d != nullptr) unload_datafile(d);
+      continue;
+    }
+    EXPECT_EQ(d, nullptr);
+    std::string said = problem;
+    EXPECT_NE(said.find(row.says), std::string::npos) << said;
+    std::string start = row.says == MISSING ? std::string(MISSING) + " \"" + path + "\"" : path + ": ";
+    EXPECT_EQ(said.rfind(start, 0), 0u) << said;
+    EXPECT_EQ(said.find('\n'), std::string::npos) << said;
+  }
+}
+
+// A folder, a pipe or a device named as the datafile is no datafile, and looking at it does not block.
+TEST(DatafileCheck, SpecialFilesAreNoDatafile) {
+  std::string dir = temp_dir();
+  std::string pipe = dir + "/pipe.dat";
+  ASSERT_EQ(mkfifo(pipe.c_str(), 0600), 0);
+  for (std::string name : {dir, pipe, std::string("/dev/zero"), dir + "/missing.dat"}) {
+    const char *problem = nullptr;
+    EXPECT_EQ(load_game_datafile(name.c_str(), &problem), nullptr) << name;
+    EXPECT_EQ(std::string(problem), "Cannot find datafile \"" + name + "\"");
+  }
 }
 
 }  // namespace

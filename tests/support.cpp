@@ -12,7 +12,8 @@
 std::string game_dir() { return KEYHOP_GAME_DIR; }
 
 DATAFILE *game_data() {
-  static DATAFILE *loaded = load_datafile((game_dir() + "/tolvi2.dat").c_str());
+  static const char *problem;
+  static DATAFILE *loaded = load_game_datafile((game_dir() + "/" + DATAFILE_NAME).c_str(), &problem);
   EXPECT_NE(loaded, nullptr) << "the built datafile is missing";
   return loaded;
 }

@@ -5,7 +5,7 @@
 
 static constexpr int ANY_SIZE = 0;
 static constexpr int PIXEL_BITS = 8;
-static constexpr int PROBLEM_SIZE = 100;
+static constexpr int PROBLEM_SIZE = 400;
 
 struct object_size {
   int w, h;  // ANY_SIZE where the game draws the whole image, whatever its size
@@ -22,24 +22,23 @@ static object_size size_of(int index) {
   }
 }
 
-const char *datafile_problem(const DATAFILE *d) {
+const char *datafile_problem(const DATAFILE *d, const char *name) {
   static char problem[PROBLEM_SIZE];
   if (d == nullptr) {
-    std::snprintf(problem, sizeof(problem), "%s: no datafile", DATAFILE_NAME);
+    std::snprintf(problem, sizeof(problem), "%s: no datafile", name);
     return problem;
   }
   int count = 0;
   while (count < OBJ_COUNT && d[count].type != DAT_END) count++;
   if (count < OBJ_COUNT) {
-    std::snprintf(problem, sizeof(problem), "%s: %d objects, the game needs %d", DATAFILE_NAME, count,
-                  OBJ_COUNT);
+    std::snprintf(problem, sizeof(problem), "%s: %d objects, the game needs %d", name, count, OBJ_COUNT);
     return problem;
   }
   for (int i = 0; i < OBJ_COUNT; i++) {
     if (i == OBJ_UNUSED) continue;
     if (i == OBJ_PALETTE) {
       if (d[i].type != DAT_PALETTE || d[i].dat == nullptr) {
-        std::snprintf(problem, sizeof(problem), "%s: object %d is not a palette", DATAFILE_NAME, i);
+        std::snprintf(problem, sizeof(problem), "%s: object %d is not a palette", name, i);
         return problem;
       }
       continue;
@@ -50,10 +49,10 @@ const char *datafile_problem(const DATAFILE *d) {
     bool size_ok = kind_ok && (want.w == ANY_SIZE || (b->w == want.w && b->h == want.h));
     if (!size_ok) {
       if (want.w == ANY_SIZE) {
-        std::snprintf(problem, sizeof(problem), "%s: object %d is not an 8-bit bitmap", DATAFILE_NAME, i);
+        std::snprintf(problem, sizeof(problem), "%s: object %d is not an 8-bit bitmap", name, i);
       } else {
-        std::snprintf(problem, sizeof(problem), "%s: object %d is not an 8-bit %d x %d bitmap", DATAFILE_NAME,
-                      i, want.w, want.h);
+        std::snprintf(problem, sizeof(problem), "%s: object %d is not an 8-bit %d x %d bitmap", name, i,
+                      want.w, want.h);
       }
       return problem;
     }

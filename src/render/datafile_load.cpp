@@ -1,74 +1,188 @@
-// Loading the game's datafile: a file cut short is refused before the library's loader sees it.
+// Loading the game's datafile: its bytes are checked object by object before the library's loader sees them.
 #include <allegro.h>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <cstdint>
+#include <cstdio>
+#include <string>
 #include <vector>
 
 #include "render/render.h"
 
 static constexpr size_t LONG_BYTES = 4;
+static constexpr size_t WORD_BYTES = 2;
 static constexpr size_t READ_BLOCK = 4096;
-static constexpr int NESTING_LIMIT = 8;  // datafiles inside datafiles, deeper than any tool makes
+// Far more than the game's pictures take; a larger file is refused before it is read whole.
+static constexpr size_t DATAFILE_MAX_BYTES = 16 << 20;
+// The smallest object: its type and the two lengths of its chunk.
+static constexpr size_t OBJECT_MIN_BYTES = 3 * LONG_BYTES;
+// A bitmap's chunk: its colour depth, width and height, then one byte a pixel at 8 bits.
+static constexpr size_t BITMAP_HEADER_BYTES = 3 * WORD_BYTES;
+static constexpr uint32_t PICTURE_BITS = 8;
+static constexpr size_t PALETTE_BYTES = PAL_SIZE * sizeof(RGB);
+static_assert(sizeof(RGB) == 4, "a palette entry in the datafile is red, green, blue and a filler byte");
+static constexpr int COLOUR_MAX = 63;
+static constexpr int KIND_CHARS = 4;
 
 // The library's numbers in a datafile are big-endian.
-static bool read_long(const std::vector<uint8_t> &b, size_t &at, size_t end, uint32_t &value) {
-  if (end - at < LONG_BYTES) return false;
-  value = (uint32_t)b[at] << 24 | (uint32_t)b[at + 1] << 16 | (uint32_t)b[at + 2] << 8 | b[at + 3];
-  at += LONG_BYTES;
-  return true;
+struct byte_reader {
+  const std::vector<uint8_t> &b;
+  size_t at, end;
+
+  bool number(size_t bytes, uint32_t &value) {
+    if (end - at < bytes) return false;
+    value = 0;
+    for (size_t i = 0; i < bytes; i++) value = value << 8 | b[at + i];
+    at += bytes;
+    return true;
+  }
+  bool skip(uint32_t size) {
+    if (size > end - at) return false;
+    at += size;
+    return true;
+  }
+};
+
+// A kind as its four letters, or as a number when they are not all printable.
+static std::string kind_name(uint32_t type) {
+  std::string s = "'";
+  for (int i = KIND_CHARS - 1; i >= 0; i--) {
+    char c = (char)(type >> (8 * i));
+    if (c < ' ' || c > '~') {
+      char number[16];
+      std::snprintf(number, sizeof(number), "0x%08x", type);
+      return number;
+    }
+    s += c;
+  }
+  return s + "'";
 }
 
-static bool skip(size_t &at, size_t end, uint32_t size) {
-  if (size > end - at) return false;
-  at += size;
-  return true;
+static bool is_bitmap_kind(uint32_t type) {
+  // Compiled sprites are kept in the file as bitmaps and made from them by the loader.
+  return type == (uint32_t)DAT_BITMAP || type == (uint32_t)DAT_C_SPRITE || type == (uint32_t)DAT_XC_SPRITE;
+}
+
+// What is wrong with one object's chunk, empty when the library can load it safely.
+static std::string chunk_problem(const std::vector<uint8_t> &b, size_t at, uint32_t size, uint32_t type) {
+  byte_reader r{b, at, at + size};
+  if (is_bitmap_kind(type)) {
+    uint32_t bits, w, h;
+    if (!r.number(WORD_BYTES, bits) || !r.number(WORD_BYTES, w) || !r.number(WORD_BYTES, h))
+      return "is a bitmap of " + std::to_string(size) + " bytes, too short for its depth and size";
+    if (bits != PICTURE_BITS)
+      return "is a bitmap of " + std::to_string((int16_t)bits) + "-bit colour; the game's pictures are 8-bit";
+    if (w == 0 || h == 0) return "is an empty bitmap, " + std::to_string(w) + " x " + std::to_string(h);
+    uint64_t want = BITMAP_HEADER_BYTES + (uint64_t)w * h;
+    if (want != size)
+      return "is a " + std::to_string(w) + " x " + std::to_string(h) + " bitmap in " + std::to_string(size) +
+             " bytes; it needs " + std::to_string(want);
+    return "";
+  }
+  if (type == (uint32_t)DAT_PALETTE) {
+    if (size != PALETTE_BYTES)
+      return "is a palette of " + std::to_string(size) + " bytes; 256 colours take " +
+             std::to_string(PALETTE_BYTES);
+    for (int c = 0; c < PAL_SIZE; c++)
+      for (int part = 0; part < 3; part++)
+        if (b[at + c * sizeof(RGB) + part] > COLOUR_MAX)
+          return "holds colour " + std::to_string(c) + " with a part above " + std::to_string(COLOUR_MAX);
+    return "";
+  }
+  if (type == (uint32_t)DAT_DATA) return "";
+  // Nested datafiles, fonts, sounds and the rest: the library's loaders for them trust the sizes they
+  // read, and the game uses none of them.
+  if (type == (uint32_t)DAT_FILE) return "is a datafile inside the datafile; the game's datafile is flat";
+  return "is of kind " + kind_name(type) + ", which the game does not use";
 }
 
 // A count of objects, then each object: any properties (type, size, text), then its type and a chunk
-// (stored size, unpacked size, stored bytes). Every object the count promises must be there whole.
-static bool objects_whole(const std::vector<uint8_t> &b, size_t at, size_t end, int depth) {
+// (its length, its unpacked length, its bytes). Every object the count promises must be there whole.
+static std::string objects_problem(const std::vector<uint8_t> &b, size_t at) {
+  byte_reader r{b, at, b.size()};
   uint32_t count;
-  if (!read_long(b, at, end, count)) return false;
+  if (!r.number(LONG_BYTES, count)) return "holds no count of objects";
+  if (count > (r.end - r.at) / OBJECT_MIN_BYTES)
+    return "says it holds " + std::to_string(count) + " objects; its " + std::to_string(b.size()) +
+           " bytes have room for " + std::to_string((r.end - r.at) / OBJECT_MIN_BYTES);
   for (uint32_t made = 0; made < count;) {
+    std::string object = "object " + std::to_string(made) + " ";
     uint32_t type, size, unpacked;
-    if (!read_long(b, at, end, type)) return false;
+    if (!r.number(LONG_BYTES, type)) return object + "is cut short by the end of the file";
     if (type == (uint32_t)DAT_PROPERTY) {
       uint32_t property;
-      if (!read_long(b, at, end, property) || !read_long(b, at, end, size) || !skip(at, end, size))
-        return false;
+      if (!r.number(LONG_BYTES, property) || !r.number(LONG_BYTES, size) || !r.skip(size))
+        return object + "has a property cut short by the end of the file";
       continue;
     }
-    if (!read_long(b, at, end, size) || !read_long(b, at, end, unpacked)) return false;
-    size_t chunk = at;
-    if (!skip(at, end, size)) return false;
-    if (type == (uint32_t)DAT_FILE && (depth == NESTING_LIMIT || !objects_whole(b, chunk, at, depth + 1)))
-      return false;
+    if (!r.number(LONG_BYTES, size) || !r.number(LONG_BYTES, unpacked))
+      return object + "is cut short by the end of the file";
+    if ((int32_t)unpacked < 0) return object + "is packed on its own, which the game does not read";
+    if (unpacked != size)
+      return object + "has a chunk of " + std::to_string(size) + " bytes that says it unpacks to " +
+             std::to_string(unpacked);
+    size_t chunk = r.at;
+    if (!r.skip(size)) return object + "is cut short by the end of the file";
+    std::string problem = chunk_problem(b, chunk, size, type);
+    if (!problem.empty()) return object + problem;
     made++;
   }
-  return true;
+  return "";
 }
 
-// Reads the file as the library does, unpacking it when it is packed.
-static bool datafile_whole(const char *name) {
+// The file's bytes, unpacked as the library unpacks them, at most DATAFILE_MAX_BYTES + 1 of them. Only a
+// regular file is read: a folder, a pipe or a device is no datafile, and opening it does not block.
+static bool read_datafile(const char *name, std::vector<uint8_t> &bytes) {
+  int fd = open(name, O_RDONLY | O_NONBLOCK);
+  if (fd < 0) return false;
+  struct stat st;
+  bool regular = fstat(fd, &st) == 0 && S_ISREG(st.st_mode);
+  close(fd);
+  if (!regular) return false;
   PACKFILE *f = pack_fopen(name, F_READ_PACKED);
   if (f == nullptr) return false;
-  std::vector<uint8_t> bytes;
   long got;
   do {
     size_t at = bytes.size();
     bytes.resize(at + READ_BLOCK);
     got = pack_fread(bytes.data() + at, READ_BLOCK, f);
     bytes.resize(at + (got > 0 ? (size_t)got : 0));
-  } while (got == (long)READ_BLOCK);
+  } while (got == (long)READ_BLOCK && bytes.size() <= DATAFILE_MAX_BYTES);
   pack_fclose(f);
-  size_t at = 0;
-  uint32_t magic;
-  return read_long(bytes, at, bytes.size(), magic) && magic == (uint32_t)DAT_MAGIC &&
-         objects_whole(bytes, at, bytes.size(), 0);
+  return true;
 }
 
-DATAFILE *load_game_datafile(const char *name) {
-  // Mended: the library's loader crashed on a datafile cut short; such a file is now not loaded at all.
-  if (!datafile_whole(name)) return nullptr;
-  return load_datafile(name);
+DATAFILE *load_game_datafile(const char *name, const char **problem) {
+  static std::string message;
+  message = std::string(DATAFILE_MISSING) + " \"" + name + "\"";
+  *problem = message.c_str();
+  std::vector<uint8_t> bytes;
+  byte_reader r{bytes, 0, 0};
+  uint32_t magic;
+  if (!read_datafile(name, bytes)) return nullptr;
+  r.end = bytes.size();
+  if (!r.number(LONG_BYTES, magic) || magic != (uint32_t)DAT_MAGIC) return nullptr;
+  // Mended: the library's loader crashed, or took gigabytes, on a datafile cut short or holding a
+  // broken object; every object is now checked in the file's bytes and such a file is not loaded.
+  std::string wrong = bytes.size() > DATAFILE_MAX_BYTES
+                          ? "is larger than " + std::to_string(DATAFILE_MAX_BYTES >> 20) + " MiB"
+                          : objects_problem(bytes, r.at);
+  if (!wrong.empty()) {
+    message = std::string(name) + ": " + wrong;
+    *problem = message.c_str();
+    return nullptr;
+  }
+  DATAFILE *d = load_datafile(name);
+  if (d == nullptr) return nullptr;
+  const char *missing = datafile_problem(d, name);
+  if (missing[0] != '\0') {
+    message = missing;
+    *problem = message.c_str();
+    unload_datafile(d);
+    return nullptr;
+  }
+  *problem = "";
+  return d;
 }

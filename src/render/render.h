@@ -31,6 +31,8 @@ enum {
 };
 
 constexpr const char *DATAFILE_NAME = "tolvi2.dat";
+// How the message for a datafile that cannot be found begins.
+constexpr const char *DATAFILE_MISSING = "Cannot find datafile";
 
 // Sizes of the datafile's images: tiles, keys, doors, enemies and the turret are squares of IMAGE_PX.
 constexpr int IMAGE_PX = 16;
@@ -57,12 +59,16 @@ extern DATAFILE *data;
 extern BITMAP *buff;   // the frame, 320 x 200
 extern BITMAP *buff2;  // the tile layer, 352 x 232
 
-// load_datafile for the game's datafile: nullptr for a file that is missing, unreadable or cut short.
-DATAFILE *load_game_datafile(const char *name);
+// The game's datafile, loaded only when every object in the file, used or not, is one the library can
+// load safely and the game can draw: 8-bit bitmaps of the sizes the game draws, a palette of 256
+// colours, plain data. Otherwise nullptr, and *problem is one line without a newline: "Cannot find
+// datafile "NAME"" for a file that is missing, not a regular file or not a datafile, or NAME and what
+// is wrong, naming the object. The game and every tool load the datafile through this.
+DATAFILE *load_game_datafile(const char *name, const char **problem);
 
 // Empty when the loaded datafile has every object the game uses, with its kind and size; otherwise
-// a one-line description of what is wrong.
-const char *datafile_problem(const DATAFILE *d);
+// a one-line description of what is wrong, starting with name.
+const char *datafile_problem(const DATAFILE *d, const char *name = DATAFILE_NAME);
 
 void draw_all(int cam_tile_x, int prev_cam_tile_x, int cam_tile_y, int prev_cam_tile_y, int cam_pixel_x,
               int cam_pixel_y);

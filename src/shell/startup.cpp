@@ -109,16 +109,13 @@ void init_all(const char *given) {
   install_timer();
   install_mouse();
   input_start();
-  data = load_game_datafile(DATAFILE_NAME);
-  if (data == nullptr) {
-    std::printf("Cannot find datafile \"%s\"", DATAFILE_NAME);
-    std::fflush(stdout);
-    std::exit(1);
-  }
   // Mended: a datafile without the objects the game draws is refused here, not met as a crash in play.
-  const char *problem = datafile_problem(data);
-  if (problem[0] != '\0') {
-    std::printf("%s\n", problem);
+  const char *problem;
+  data = load_game_datafile(DATAFILE_NAME, &problem);
+  if (data == nullptr) {
+    // The missing-datafile message has always ended without a newline; the others are whole lines.
+    bool missing = std::strncmp(problem, DATAFILE_MISSING, std::strlen(DATAFILE_MISSING)) == 0;
+    std::printf(missing ? "%s" : "%s\n", problem);
     std::fflush(stdout);
     std::exit(1);
   }

@@ -22,9 +22,15 @@ int main(int argc, char **argv) {
   }
   int size = std::atoi(argv[2]);
   install_allegro(SYSTEM_NONE, &errno, atexit);
-  DATAFILE *data = load_datafile(argv[1]);
-  if (data == nullptr || size <= 0) {
-    std::fprintf(stderr, "keyhop-icon: cannot load %s\n", argv[1]);
+  if (size <= 0) {
+    std::fprintf(stderr, "keyhop-icon: the size must be a whole number above 0\n");
+    return EXIT_USAGE;
+  }
+  // Mended: the palette's parts index a table of 64; the check keeps a datafile with larger ones out.
+  const char *problem;
+  DATAFILE *data = load_game_datafile(argv[1], &problem);
+  if (data == nullptr) {
+    std::fprintf(stderr, "keyhop-icon: %s\n", problem);
     return 1;
   }
   BITMAP *player = (BITMAP *)data[OBJ_PLAYER1].dat;
@@ -46,6 +52,9 @@ int main(int argc, char **argv) {
     colours[i] = {(uint8_t)_rgb_scale_6[palette[i].r], (uint8_t)_rgb_scale_6[palette[i].g],
                   (uint8_t)_rgb_scale_6[palette[i].b]};
   // Colour 0 is the sprite's transparent colour.
+  // Mended: the datafile was left loaded at the end, which the sanitizer build's leak check stopped
+  // the build for.
+  unload_datafile(data);
   if (!write_png(argv[3], size, size, pixels, colours, COL_BLACK)) {
     std::fprintf(stderr, "keyhop-icon: cannot write %s\n", argv[3]);
     return 1;

@@ -313,9 +313,11 @@ int main(int argc, char **argv) {
     return EXIT_FAILURE;
   }
   install_allegro(SYSTEM_NONE, &errno, atexit);
-  data = load_datafile(DATAFILE_NAME);
+  // Mended: the runner loaded the datafile without the game's checks and crashed on a broken one.
+  const char *problem;
+  data = load_game_datafile(DATAFILE_NAME, &problem);
   if (data == nullptr) {
-    std::fprintf(stderr, "Cannot find datafile \"%s\"\n", DATAFILE_NAME);
+    std::fprintf(stderr, "%s\n", problem);
     return EXIT_FAILURE;
   }
   buff2 = create_bitmap(LAYER_W_PX, LAYER_H_PX);

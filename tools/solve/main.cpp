@@ -326,9 +326,11 @@ int main(int argc, char **argv) {
   start_directory(argv[0], program_dir);
   std::string datafile =
       program_dir[0] != '\0' ? std::string(program_dir) + "/" + DATAFILE_NAME : DATAFILE_NAME;
-  data = load_datafile(datafile.c_str());
+  // Mended: the solver loaded the datafile without the game's checks and crashed on a broken one.
+  const char *problem;
+  data = load_game_datafile(datafile.c_str(), &problem);
   if (data == nullptr) {
-    std::fprintf(stderr, "Cannot find datafile \"%s\"\n", datafile.c_str());
+    std::fprintf(stderr, "%s\n", problem);
     return EXIT_FAILURE;
   }
   buff2 = create_bitmap(LAYER_W_PX, LAYER_H_PX);
