@@ -170,13 +170,10 @@ int main(int argc, char **argv) {
     return EXIT_USAGE;
   }
   install_allegro(SYSTEM_NONE, &errno, atexit);
-  data = load_game_datafile(argv[1]);
+  const char *problem;
+  data = load_game_datafile(argv[1], &problem);
   if (data == nullptr) {
-    std::fprintf(stderr, "Cannot find datafile \"%s\"\n", argv[1]);
-    return EXIT_FAILURE;
-  }
-  if (const char *problem = datafile_problem(data); problem[0] != '\0') {
-    std::fprintf(stderr, "%s: %s\n", argv[1], problem);
+    std::fprintf(stderr, "%s\n", problem);
     return EXIT_FAILURE;
   }
   buff2 = create_bitmap(LAYER_W_PX, LAYER_H_PX);
