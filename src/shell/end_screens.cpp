@@ -69,6 +69,7 @@ void died() {
 
 void won() {
   draw_end_screen("YOU WIN!!!!!");
+  campaign_level_won();
   if (wait_end_screen() == END_QUIT) std::exit(0);
   if (single_or_multi != MODE_CAMPAIGN) std::exit(0);
   switch (read_level_name(levels)) {

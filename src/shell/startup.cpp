@@ -146,7 +146,11 @@ void init_all(const char *given) {
                      1);
   }
   single_or_multi = mode_of(filename);
-  if (single_or_multi == MODE_CAMPAIGN) open_campaign();
+  if (single_or_multi == MODE_CAMPAIGN) {
+    std::string campaign = filename;
+    open_campaign();
+    offer_saved_progress(campaign);
+  }
   // Mended: a name the game does not play ended it silently; the box names the files it plays.
   if (single_or_multi == MODE_UNKNOWN)
     end_with_message("", 1, std::string(filename) + " is neither a level (.maz) nor a campaign (.cpn).");

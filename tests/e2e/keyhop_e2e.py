@@ -211,7 +211,7 @@ def write_test_levels(folder):
 def write_away_levels(folder):
     """Files outside the game's folder, for the command line: a level only Left wins, and a campaign whose
     names, found in the game's folder, come in the other order than tour.cpn's."""
-    os.makedirs(folder)
+    os.makedirs(folder, exist_ok=True)
     write_level(os.path.join(folder, "left.maz"), {**floor(6, 0, 12), (8, 5): T_START, (7, 5): T_EXIT})
     with open(os.path.join(folder, "back.cpn"), "w") as f:
         f.write("win2.maz\nwin.maz\n-end\n")
@@ -284,14 +284,17 @@ class Game:
         """Starts a copy of the built game with the test levels, or program, from the root folder; play_args
         go on its command line."""
         self.looks = args.looks
+        self.args = args
         self.workdir = workdir
         self.server = Server(workdir)
         self.held_keys = []
-        env = dict(self.server.env, KEYHOP_DISPLAY="window", KEYHOP_SCALE="1")
+        # Saved campaign progress lives in the run's folder: every case starts without any.
+        env = dict(self.server.env, KEYHOP_DISPLAY="window", KEYHOP_SCALE="1",
+                   XDG_STATE_HOME=os.path.join(workdir, "state"))
         env.update(args.extra_env)
         if program is None:
             self.folder = os.path.join(workdir, "g")
-            os.makedirs(self.folder)
+            os.makedirs(self.folder, exist_ok=True)
             for name in ("keyhop", "tolvi2.dat") + args.extra_files:
                 shutil.copy2(os.path.join(args.game_dir, name), self.folder)
             write_test_levels(self.folder)
@@ -356,6 +359,10 @@ class Game:
     def pointer_aside(self):
         """The pointer goes to the window's bottom-right corner, out of the way of everything probed."""
         self.xdo("mousemove", str(self.left + SCREEN_W * self.scale - 1), str(self.top + SCREEN_H * self.scale - 1))
+
+    def again(self):
+        """The program started once more in the same folder, with the same saved progress."""
+        return Game(self.args, self.workdir)
 
     def xdo(self, *args):
         return self.server.run(["xdotool"] + list(args))
@@ -556,10 +563,10 @@ def case_esc_play(game):
     expect_end(game, 0)
 
 
-def wait_message_box(game, text):
-    """The library's alert box with the text, word-wrapped as the game does it, and its OK button. The
+def wait_message_box(game, text, buttons=("OK",)):
+    """The library's alert box with the text, word-wrapped as the game does it, and its buttons. The
     box draws the pointer where the library last saw it, so it is moved aside once more."""
-    lines = textwrap.wrap(text, BOX_COLUMNS, break_long_words=False, break_on_hyphens=False) + ["OK"]
+    lines = textwrap.wrap(text, BOX_COLUMNS, break_long_words=False, break_on_hyphens=False) + list(buttons)
 
     def shown(shot):
         game.pointer_aside()
@@ -669,6 +676,61 @@ def case_pause(game):
     expect_still(game, "focus back")
     game.tap("Escape")
     expect_end(game, 0)
+
+
+def win_first_level_and_quit(game):
+    choose(game, "tour.cpn")
+    game.wait_screen("the first level", play_screen(game.looks))
+    walk_to_win(game, game.looks, "Right")
+    game.tap("Escape")
+    expect_end(game, 0)
+
+
+CONTINUE_AT_2 = "Continue at level 2 (win2.maz)?"
+PROGRESS_BUTTONS = ("Continue", "Start over")
+
+
+def case_progress_continue(game):
+    """Level 1 of tour.cpn won, then quit: the next start offers level 2, which only Left wins; played to
+    "-end", the campaign starts at level 1 again, which only Right wins, with no question asked."""
+    looks = game.looks
+    win_first_level_and_quit(game)
+    second = game.again()
+    try:
+        choose(second, "tour.cpn")
+        wait_message_box(second, CONTINUE_AT_2, PROGRESS_BUTTONS)
+        second.tap("Return")
+        second.wait_screen("the second level", play_screen(looks))
+        walk_to_win(second, looks, "Left")
+        second.hold("Return")
+        expect_end(second, 0)
+    finally:
+        second.stop()
+    third = game.again()
+    try:
+        choose(third, "tour.cpn")
+        third.wait_screen("the first level", play_screen(looks))
+        walk_to_win(third, looks, "Right")
+        third.tap("Escape")
+        expect_end(third, 0)
+    finally:
+        third.stop()
+
+
+def case_progress_start_over(game):
+    looks = game.looks
+    win_first_level_and_quit(game)
+    second = game.again()
+    try:
+        choose(second, "tour.cpn")
+        shot = wait_message_box(second, CONTINUE_AT_2, PROGRESS_BUTTONS)
+        click_text(second, shot, "Start over")
+        second.wait_screen("the first level", play_screen(looks))
+        walk_to_win(second, looks, "Right")
+        second.tap("Escape")
+        expect_end(second, 0)
+    finally:
+        second.stop()
 
 
 def install_tree(build_dir, workdir):
@@ -787,6 +849,8 @@ CASES = {
     "missing_campaign": case_missing_campaign,
     "missing_level": case_missing_level,
     "missing_next": case_missing_next,
+    "progress_continue": case_progress_continue,
+    "progress_start_over": case_progress_start_over,
     "cli_level": case_cli_level,
     "cli_campaign": case_cli_campaign,
     "pause": case_pause,

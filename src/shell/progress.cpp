@@ -1,0 +1,249 @@
+// Saved campaign progress: the level each campaign goes on at, kept in the player's state folder.
+#include <allegro.h>
+#include <fcntl.h>
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <climits>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "shell/shell.h"
+#include "world/world.h"
+
+std::string campaign_path;
+int campaign_position;
+
+static constexpr const char *PROGRESS_NAME = "progress";
+static constexpr const char *LOCK_NAME = "progress.lock";
+static constexpr const char *HEADER =
+    "# keyhop: the level each campaign goes on at, then the campaign's path\n";
+static constexpr long PROGRESS_MAX_BYTES = 1 << 20;  // far more than any player's campaigns need
+static constexpr mode_t FOLDER_MODE = 0700;
+static constexpr mode_t FILE_MODE = 0600;
+static constexpr int POSITION_MAX = 1000000;
+static constexpr int CONTINUE_KEY = '\r';
+static constexpr int START_OVER_KEY = 's';
+static constexpr int CONTINUE_CHOSEN = 1;
+static constexpr size_t BOX_COLUMNS = 36;
+static constexpr size_t BOX_LINES = 3;
+
+// Only the game keeps progress; the tools and the tests play campaigns without it.
+static bool progress_kept;
+
+std::string progress_folder() {
+  const char *state = std::getenv("XDG_STATE_HOME");
+  if (state != nullptr && state[0] == '/') return std::string(state) + "/keyhop";
+  const char *home = std::getenv("HOME");
+  if (home != nullptr && home[0] != '\0') return std::string(home) + "/.local/state/keyhop";
+  return "";
+}
+
+// "N /path" with N from 2 up; false for anything else.
+static bool parse_line(const std::string &line, std::string &path, int &position) {
+  size_t space = line.find(' ');
+  if (space == std::string::npos || space == 0 || space > 7) return false;
+  position = 0;
+  for (size_t i = 0; i < space; i++) {
+    if (line[i] < '0' || line[i] > '9') return false;
+    position = position * 10 + (line[i] - '0');
+  }
+  path = line.substr(space + 1);
+  return position >= 2 && position <= POSITION_MAX && !path.empty() && path[0] == '/';
+}
+
+enum read_result { READ_OK, READ_MISSING, READ_FAILED };
+
+// The whole file, when it is a plain file no larger than PROGRESS_MAX_BYTES; why not, otherwise.
+static read_result read_whole(const std::string &file, std::string &text, std::string &why) {
+  // Non-blocking, so that a pipe in its place cannot hold the game up.
+  int fd = open(file.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+  if (fd < 0) {
+    why = std::strerror(errno);
+    return errno == ENOENT ? READ_MISSING : READ_FAILED;
+  }
+  struct stat st;
+  bool ok = fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && st.st_size <= PROGRESS_MAX_BYTES;
+  if (!ok) why = "not a plain file of at most 1 MiB";
+  char chunk[4096];
+  ssize_t got;
+  while (ok && (got = read(fd, chunk, sizeof(chunk))) != 0) {
+    if (got < 0 || (long)(text.size() + got) > PROGRESS_MAX_BYTES) {
+      why = got < 0 ? std::strerror(errno) : "larger than 1 MiB";
+      ok = false;
+    } else {
+      text.append(chunk, (size_t)got);
+    }
+  }
+  close(fd);
+  return ok ? READ_OK : READ_FAILED;
+}
+
+static progress_map read_progress_file(const std::string &folder, bool report) {
+  progress_map saved;
+  std::string file = folder + "/" + PROGRESS_NAME;
+  std::string text, why;
+  read_result got = read_whole(file, text, why);
+  if (got != READ_OK) {
+    if (report && got == READ_FAILED)
+      std::printf("The saved campaign progress %s cannot be read (%s); it is ignored.\n", file.c_str(),
+                  why.c_str());
+    return {};
+  }
+  size_t at = 0;
+  int line_number = 0;
+  while (at < text.size()) {
+    size_t end = text.find('\n', at);
+    if (end == std::string::npos) end = text.size();
+    std::string line = text.substr(at, end - at);
+    at = end + 1;
+    line_number++;
+    if (line.empty() || line[0] == '#') continue;
+    std::string path;
+    int position;
+    if (!parse_line(line, path, position)) {
+      if (report)
+        std::printf("The saved campaign progress %s is damaged at line %d; it is ignored.\n", file.c_str(),
+                    line_number);
+      return {};
+    }
+    saved[path] = position;
+  }
+  return saved;
+}
+
+progress_map read_progress(const std::string &folder) {
+  progress_map saved = read_progress_file(folder, true);
+  std::fflush(stdout);
+  return saved;
+}
+
+// Makes the folder and the ones above it that are missing.
+static bool make_folders(const std::string &folder) {
+  for (size_t slash = folder.find('/', 1);; slash = folder.find('/', slash + 1)) {
+    std::string part = folder.substr(0, slash);
+    if (mkdir(part.c_str(), FOLDER_MODE) != 0 && errno != EEXIST) return false;
+    if (slash == std::string::npos) return true;
+  }
+}
+
+static bool write_all(int fd, const std::string &text) {
+  size_t done = 0;
+  while (done < text.size()) {
+    ssize_t put = write(fd, text.data() + done, text.size() - done);
+    if (put < 0 && errno == EINTR) continue;
+    if (put <= 0) return false;
+    done += (size_t)put;
+  }
+  return true;
+}
+
+// The new contents in a temporary file beside the old one, then renamed over it: a reader sees either
+// the old file or the new one, never a part of either.
+static bool replace_file(const std::string &folder, const progress_map &saved) {
+  std::string text = HEADER;
+  for (const auto &[path, position] : saved) text += std::to_string(position) + " " + path + "\n";
+  std::string temp = folder + "/" + PROGRESS_NAME + ".XXXXXX";
+  std::vector<char> name(temp.begin(), temp.end());
+  name.push_back('\0');
+  int fd = mkstemp(name.data());
+  if (fd < 0) return false;
+  bool ok = write_all(fd, text) && fsync(fd) == 0;
+  ok = close(fd) == 0 && ok;
+  ok = ok && std::rename(name.data(), (folder + "/" + PROGRESS_NAME).c_str()) == 0;
+  if (!ok) unlink(name.data());
+  return ok;
+}
+
+bool store_progress(const std::string &folder, const std::string &campaign, int position) {
+  // A path with a line break cannot be written as one line; such a campaign keeps no progress.
+  if (campaign.find('\n') != std::string::npos) return false;
+  bool ok = make_folders(folder);
+  int lock = ok ? open((folder + "/" + LOCK_NAME).c_str(), O_RDWR | O_CREAT | O_CLOEXEC, FILE_MODE) : -1;
+  // Runs at once take turns, so that neither loses what the other saved.
+  ok = lock >= 0 && flock(lock, LOCK_EX) == 0;
+  if (ok) {
+    progress_map saved = read_progress_file(folder, false);
+    bool changed = true;
+    if (position >= 2)
+      saved[campaign] = position;
+    else
+      changed = saved.erase(campaign) != 0;
+    ok = !changed || replace_file(folder, saved);
+  }
+  if (!ok)
+    std::printf("The campaign progress cannot be saved in %s: %s\n", folder.c_str(), std::strerror(errno));
+  std::fflush(stdout);
+  if (lock >= 0) close(lock);
+  return ok;
+}
+
+// The name at position (from 1) in the campaign file, read as the game reads the campaign, with filename
+// left as it was; false when the campaign has no such name.
+static bool name_at(const std::string &campaign, int position, std::string &name) {
+  FILE *f = std::fopen(campaign.c_str(), "r");
+  if (f == nullptr) return false;
+  char kept[FILENAME_SIZE];
+  std::memcpy(kept, filename, sizeof(kept));
+  bool found = true;
+  for (int i = 0; i < position && found; i++) found = read_level_name(f) == NEXT_OK;
+  found = found && std::ferror(f) == 0;
+  if (found) name = filename;
+  std::memcpy(filename, kept, sizeof(kept));
+  std::fclose(f);
+  return found;
+}
+
+void offer_saved_progress(const std::string &campaign) {
+  char *real = realpath(campaign.c_str(), nullptr);
+  campaign_path = real != nullptr ? real : campaign;
+  std::free(real);
+  campaign_position = 1;
+  std::string folder = progress_folder();
+  progress_kept = !folder.empty();
+  if (!progress_kept) return;
+  progress_map saved = read_progress(folder);
+  auto found = saved.find(campaign_path);
+  if (found == saved.end()) return;
+  int position = found->second;
+  std::string name;
+  // A campaign changed since, so that the place is gone or is its end, starts at its first level.
+  if (!name_at(campaign_path, position, name) || name == END_MARKER) return;
+  std::vector<std::string> lines = wrap_message(
+      "Continue at level " + std::to_string(position) + " (" + name + ")?", BOX_COLUMNS, BOX_LINES);
+  lines.resize(BOX_LINES);
+  wait_for_released_actions();
+  // Esc, as in any of the library's boxes, takes the last button: Start over.
+  int chosen = alert_box(lines[0].c_str(), lines[1].empty() ? nullptr : lines[1].c_str(),
+                         lines[2].empty() ? nullptr : lines[2].c_str(), "Continue", "Start over",
+                         CONTINUE_KEY, START_OVER_KEY);
+  // Nor does the key that answered reach the first frame: Esc held there would quit.
+  wait_for_released_actions();
+  if (chosen != CONTINUE_CHOSEN) return;
+  for (int i = 1; i < position; i++) {
+    // The file changed under the game: back to its first level.
+    if (read_level_name(levels) != NEXT_OK) {
+      std::rewind(levels);
+      read_level_name(levels);
+      return;
+    }
+  }
+  campaign_position = position;
+}
+
+void campaign_level_won() {
+  if (!progress_kept || single_or_multi != MODE_CAMPAIGN) return;
+  std::string next;
+  int position = campaign_position + 1;
+  // Mended: a campaign always started again at its first level; the next level's place is now kept.
+  if (name_at(campaign_path, position, next) && next != END_MARKER)
+    store_progress(progress_folder(), campaign_path, position);
+  else
+    store_progress(progress_folder(), campaign_path, 0);
+  campaign_position = position;
+}

@@ -1,0 +1,139 @@
+// Saved campaign progress: its folder, saving and forgetting, damaged files, and runs at once.
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
+
+#include "support.h"
+
+namespace fs = std::filesystem;
+
+static std::string read_text(const std::string &path) {
+  std::ifstream in(path, std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+// Sets an environment variable for one scope, putting back what was there.
+class env_var {
+ public:
+  env_var(const char *name, const char *value) : name_(name) {
+    const char *old = std::getenv(name);
+    had_ = old != nullptr;
+    if (had_) old_ = old;
+    if (value != nullptr)
+      setenv(name, value, 1);
+    else
+      unsetenv(name);
+  }
+  ~env_var() {
+    if (had_)
+      setenv(name_, old_.c_str(), 1);
+    else
+      unsetenv(name_);
+  }
+
+ private:
+  const char *name_;
+  bool had_;
+  std::string old_;
+};
+
+TEST(Progress, FolderFromTheEnvironment) {
+  struct {
+    const char *state, *home, *folder;
+  } cases[] = {
+      {"/state", "/home/p", "/state/keyhop"},
+      {nullptr, "/home/p", "/home/p/.local/state/keyhop"},
+      {"relative/state", "/home/p", "/home/p/.local/state/keyhop"},
+      {"", "/home/p", "/home/p/.local/state/keyhop"},
+      {nullptr, nullptr, ""},
+  };
+  for (auto &c : cases) {
+    env_var state("XDG_STATE_HOME", c.state);
+    env_var home("HOME", c.home);
+    EXPECT_EQ(progress_folder(), c.folder) << (c.state ? c.state : "(unset)");
+  }
+}
+
+TEST(Progress, SavedForgottenAndWrittenWhole) {
+  std::string folder = temp_dir() + "/state/keyhop";
+  EXPECT_TRUE(read_progress(folder).empty()) << "no file is no progress";
+  ASSERT_TRUE(store_progress(folder, "/levels/tour.cpn", 2));
+  ASSERT_TRUE(store_progress(folder, "/levels/two words.cpn", 7));
+  ASSERT_TRUE(store_progress(folder, "/levels/tour.cpn", 3));
+  EXPECT_EQ(read_progress(folder), (progress_map{{"/levels/tour.cpn", 3}, {"/levels/two words.cpn", 7}}));
+  ASSERT_TRUE(store_progress(folder, "/levels/tour.cpn", 0));
+  EXPECT_EQ(read_progress(folder), (progress_map{{"/levels/two words.cpn", 7}}));
+  // Only the file and its lock remain: every temporary file went into place.
+  std::vector<std::string> names;
+  for (const fs::directory_entry &e : fs::directory_iterator(folder)) names.push_back(e.path().filename());
+  std::sort(names.begin(), names.end());
+  EXPECT_EQ(names, (std::vector<std::string>{"progress", "progress.lock"}));
+}
+
+// A damaged or unreadable file is ignored with one line, and the next save replaces it.
+TEST(Progress, DamagedOrUnreadableFilesAreIgnored) {
+  std::string folder = temp_dir();
+  std::string file = folder + "/progress";
+  struct {
+    const char *name;
+    std::string contents;  // empty: a folder in the file's place
+  } cases[] = {
+      {"words", "continue at two\n"},
+      {"position 1", "1 /levels/tour.cpn\n"},
+      {"relative path", "3 levels/tour.cpn\n"},
+      {"no path", "3 \n"},
+      {"huge position", "99999999999 /levels/tour.cpn\n"},
+      {"binary", std::string("\0\x01\xff 2 /x", 8)},
+      {"good line then bad", "2 /levels/a.cpn\nbad\n"},
+      {"a folder", ""},
+  };
+  for (auto &c : cases) {
+    SCOPED_TRACE(c.name);
+    fs::remove_all(file);
+    if (c.contents.empty())
+      fs::create_directory(file);
+    else
+      std::ofstream(file, std::ios::binary) << c.contents;
+    testing::internal::CaptureStdout();
+    progress_map got = read_progress(folder);
+    std::string said = testing::internal::GetCapturedStdout();
+    EXPECT_TRUE(got.empty());
+    EXPECT_NE(said.find(file), std::string::npos) << said;
+    EXPECT_EQ(said.find('\n'), said.size() - 1) << "one line: " << said;
+    if (!c.contents.empty()) {
+      EXPECT_TRUE(store_progress(folder, "/levels/b.cpn", 4));
+      EXPECT_EQ(read_progress(folder), (progress_map{{"/levels/b.cpn", 4}}));
+    }
+  }
+}
+
+// Two runs saving at once, each its own campaign, many times over: the file stays whole and keeps both.
+TEST(Progress, TwoRunsAtOnceKeepBoth) {
+  std::string folder = temp_dir() + "/keyhop";
+  constexpr int SAVES = 200;
+  pid_t runs[2];
+  for (int r = 0; r < 2; r++) {
+    runs[r] = fork();
+    ASSERT_GE(runs[r], 0);
+    if (runs[r] == 0) {
+      std::string campaign = "/levels/run" + std::to_string(r) + ".cpn";
+      bool ok = true;
+      for (int i = 2; i < 2 + SAVES; i++) ok = store_progress(folder, campaign, i) && ok;
+      _exit(ok ? 0 : 1);
+    }
+  }
+  for (pid_t run : runs) {
+    int status = 0;
+    ASSERT_EQ(waitpid(run, &status, 0), run);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+  }
+  testing::internal::CaptureStdout();
+  progress_map got = read_progress(folder);
+  EXPECT_EQ(testing::internal::GetCapturedStdout(), "") << read_text(folder + "/progress");
+  EXPECT_EQ(got, (progress_map{{"/levels/run0.cpn", SAVES + 1}, {"/levels/run1.cpn", SAVES + 1}}));
+}
