@@ -124,6 +124,25 @@ TEST(BuiltDatafile, KeysLieInTheirIconRowsAndMatchTheirDoors) {
   }
 }
 
+// The spike's main colour stands apart, in hue and in brightness, from the sky and from the main colour
+// of every wall it can stand beside.
+TEST(BuiltDatafile, TheSpikeStandsOutAgainstTheSkyAndEveryWall) {
+  ASSERT_NE(game_data(), nullptr);
+  const int spike = main_colour(picture(OBJ_SPIKE));
+  const struct {
+    const char *what;
+    int colour;
+  } grounds[] = {{"the sky", COL_BACKGROUND},
+                 {"brick", main_colour(picture(OBJ_WALL1))},
+                 {"stone", main_colour(picture(OBJ_WALL2))},
+                 {"steel", main_colour(picture(OBJ_WALL3))}};
+  for (const auto &g : grounds) {
+    // Of 189, summed over the palette's 6-bit red, green and blue; and of 6300.
+    EXPECT_GE(distance(spike, g.colour), 50) << g.what;
+    EXPECT_GE(std::abs(brightness(spike) - brightness(g.colour)), 1500) << g.what;
+  }
+}
+
 TEST(BuiltDatafile, SpritesAreSeeThroughAroundTheirFigures) {
   ASSERT_NE(game_data(), nullptr);
   const int sprites[] = {OBJ_PLAYER1, OBJ_PLAYER2, OBJ_ENEMY1, OBJ_ENEMY2, OBJ_ENEMY3,

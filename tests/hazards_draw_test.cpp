@@ -169,16 +169,17 @@ TEST_F(HazardSprites, ShotTrailsThreePixelsBehindItsPoint) {
   const struct {
     int32_t dir, active;
     int first, last;  // frame columns painted on row 40; first > last when none
+    int head;         // the column of the shot's point, white at the front of the trail
   } cases[] = {
-      {DIR_FORWARD, 1, 48, 50}, {DIR_BACK, 1, 50, 52}, {DIR_FORWARD, 5, 48, 50}, {3, 1, 1, 0},
-      {DIR_FORWARD, 0, 1, 0},
+      {DIR_FORWARD, 1, 48, 50, 50}, {DIR_BACK, 1, 50, 52, 50}, {DIR_FORWARD, 5, 48, 50, 50}, {3, 1, 1, 0, -1},
+      {DIR_FORWARD, 0, 1, 0, -1},
   };
   for (const auto &c : cases) {
     SCOPED_TRACE(testing::Message() << "dir " << c.dir << " active " << c.active);
     SetUp();
     you_bullet = shot_rec{250, 140, c.active, c.dir};
     draw_shot(200, 100);
-    for (int x = c.first; x <= c.last; x++) EXPECT_EQ(at(x, 40), COL_SHOT) << x;
+    for (int x = c.first; x <= c.last; x++) EXPECT_EQ(at(x, 40), x == c.head ? COL_SHOT_HEAD : COL_SHOT) << x;
     EXPECT_EQ(painted(), c.last - c.first + 1);
   }
   // Partly off the left edge.

@@ -46,6 +46,7 @@ constexpr int COL_END_SCREEN = 4;  // the end screens and the shot mark
 constexpr int COL_STATUS_TEXT = 23;
 constexpr int COL_BACKGROUND = 50;  // the play area where no tile shows; the end screens' text
 constexpr int COL_SHOT = 250;
+constexpr int COL_SHOT_HEAD = 255;  // the shot's point, white-hot at the front of its trail
 
 constexpr int SCREEN_W_PX = 320;
 constexpr int SCREEN_H_PX = 200;

@@ -71,4 +71,5 @@ void draw_shot(int view_x, int view_y) {
     return;
   sx += SHOT_TRAIL;
   line(buff, sx, sy, sx + trail, sy, COL_SHOT);
+  putpixel(buff, sx, sy, COL_SHOT_HEAD);
 }
