@@ -40,3 +40,15 @@ foreach(tool keyhop-level keyhop-replay keyhop-solve)
   configure_file(${CMAKE_SOURCE_DIR}/packaging/keyhop-tool.in ${CMAKE_BINARY_DIR}/packaging/${tool} @ONLY)
   install(PROGRAMS ${CMAKE_BINARY_DIR}/packaging/${tool} DESTINATION ${KEYHOP_INSTALL_BIN_DIR})
 endforeach()
+
+# The software centres' metadata. The project has no web address of its own yet: keyhop.example stands in
+# for it, and the component's id is that address reversed.
+set(KEYHOP_HOME_DOMAIN keyhop.example CACHE STRING "The project's web address, for the metadata")
+set(KEYHOP_HOME_URL https://${KEYHOP_HOME_DOMAIN}/)
+string(REPLACE "." ";" home_parts ${KEYHOP_HOME_DOMAIN})
+list(REVERSE home_parts)
+list(JOIN home_parts "." KEYHOP_APP_ID)
+set(KEYHOP_APP_ID ${KEYHOP_APP_ID}.keyhop)
+configure_file(${CMAKE_SOURCE_DIR}/packaging/keyhop.metainfo.xml.in
+               ${CMAKE_BINARY_DIR}/packaging/${KEYHOP_APP_ID}.metainfo.xml @ONLY)
+install(FILES ${CMAKE_BINARY_DIR}/packaging/${KEYHOP_APP_ID}.metainfo.xml DESTINATION share/metainfo)
