@@ -1,0 +1,45 @@
+#!/usr/bin/env bash
+# Builds the Debian package from the tracked files as they stand, checks it with lintian and prints
+# where the .deb is: build-deb/keyhop_VERSION_ARCH.deb. Build dependencies come from apt-get.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+
+sudo=""
+[ "$(id -u)" -ne 0 ] && sudo="sudo"
+apt_install() {
+  $sudo apt-get update -qq
+  DEBIAN_FRONTEND=noninteractive $sudo apt-get "$@"
+}
+
+# dpkg-dev reads debian/control; lintian checks the result.
+tools=()
+for p in dpkg-dev lintian; do
+  dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed' || tools+=("$p")
+done
+[ ${#tools[@]} -eq 0 ] || apt_install install -y -qq --no-install-recommends "${tools[@]}"
+if ! dpkg-checkbuilddeps >/dev/null 2>&1; then
+  build_deps=$(perl -MDpkg::Control::Info -e \
+    'print Dpkg::Control::Info->new("debian/control")->get_source->{"Build-Depends"}')
+  apt_install satisfy -y -qq --no-install-recommends "$build_deps"
+fi
+
+version=$(dpkg-parsechangelog -SVersion)
+arch=$(dpkg-architecture -qDEB_HOST_ARCH)
+out=build-deb
+src=$out/keyhop-$version
+rm -rf "$out"
+mkdir -p "$src"
+# The files git tracks or would track, as they stand: no build folder goes in, and no file it ignores.
+git ls-files -z --cached --others --exclude-standard |
+  while IFS= read -r -d '' f; do [ ! -e "$f" ] || printf '%s\0' "$f"; done |
+  tar --null -T - -cf - | tar -xf - -C "$src"
+
+export DEB_BUILD_OPTIONS="${DEB_BUILD_OPTIONS:-parallel=$(nproc)}"
+(cd "$src" && dpkg-buildpackage -us -uc -b) >"$out/build.log" 2>&1 || {
+  tail -n 40 "$out/build.log"; echo
+  echo "package.sh: the package build failed; the whole log is $out/build.log" >&2
+  exit 1
+}
+deb=$out/keyhop_${version}_${arch}.deb
+lintian --info "$out/keyhop_${version}_${arch}.changes"
+echo "$deb"
