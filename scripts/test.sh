@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Installs what is missing, builds everything and runs every test: the suite, the suite again under
-# AddressSanitizer and UndefinedBehaviorSanitizer, and a short run of each fuzz target.
+# AddressSanitizer and UndefinedBehaviorSanitizer, a short run of each fuzz target, and the Debian package.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 scripts/install-deps.sh
@@ -18,3 +18,6 @@ ctest --test-dir build-asan --output-on-failure -j "$jobs"
 
 fuzz_seconds=25
 scripts/fuzz.sh "$fuzz_seconds"
+
+# The Debian package: built, checked by lintian, compared with cmake --install, unpacked and played.
+tests/package/check-package.sh build

@@ -11,6 +11,8 @@ looks at what the screen shows, with a bound, so a slow machine only makes a run
     keyhop_e2e.py --game-dir DIR --probe PROBE measure   frame lengths and processor use
     keyhop_e2e.py --game-dir DIR --probe PROBE --build-dir BUILD installed
                                                          the installed tree, started by its launcher
+    keyhop_e2e.py --game-dir DIR --probe PROBE --launcher LAUNCHER installed
+                                                         a tree installed some other way, by its launcher
 """
 
 import argparse
@@ -932,6 +934,7 @@ def main():
     parser.add_argument("--probe", required=True, help="the keyhop_e2e_probe program")
     parser.add_argument("--wrapper", default="", help="a command line the program is started under")
     parser.add_argument("--build-dir", help="the build folder to install, for the installed case")
+    parser.add_argument("--launcher", help="the launcher of a tree already installed, for the installed case")
     parser.add_argument("what", choices=sorted(CASES) + sorted(SOUND_CASES) + ["measure", "installed"])
     args = parser.parse_args()
     args.looks = Looks(args.probe, os.path.join(args.game_dir, "tolvi2.dat"))
@@ -943,7 +946,8 @@ def main():
         if args.what == "measure":
             return 0 if measure(args, workdir) else 1
         if args.what == "installed":
-            game = Game(args, workdir, program=install_tree(args.build_dir, workdir))
+            launcher = args.launcher or install_tree(args.build_dir, workdir)
+            game = Game(args, workdir, program=os.path.abspath(launcher))
             case = case_installed
         elif args.what in SOUND_CASES:
             prepare_sound(args, workdir, args.what)

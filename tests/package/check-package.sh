@@ -1,0 +1,81 @@
+#!/usr/bin/env bash
+# The Debian package from end to end: built by scripts/package.sh, which fails on any lintian error;
+# every file `cmake --install` installs found in it; its metadata and desktop entry valid; one version
+# everywhere; a manual page for every program, each rendered without a warning; and its unpacked tree
+# played through the launcher. BUILD is a build folder of the test suite, for the end-to-end probe.
+#
+#     tests/package/check-package.sh [BUILD]
+set -euo pipefail
+cd "$(dirname "$0")/../.."
+build=${1:-build}
+failed=0
+fail() {
+  echo "check-package: $*" >&2
+  failed=1
+}
+
+deb=$(scripts/package.sh | tee /dev/stderr | tail -n 1)
+version=$(dpkg-parsechangelog -SVersion)
+obj=build-deb/keyhop-$version/obj-$(dpkg-architecture -qDEB_HOST_GNU_TYPE)
+work=$(mktemp -d)
+root=$work/root
+dpkg-deb -x "$deb" "$root"
+
+# What cmake --install puts in the tree, against what the package holds. dh_compress gzips the manual
+# pages; the package's own rules may move a file and leave a link in its place; besides those, only the
+# package's documentation is added.
+DESTDIR=$work/installed cmake --install "$obj" >/dev/null
+(cd "$work/installed" && find . ! -type d | sort) >"$work/installed.list"
+dpkg-deb -c "$deb" | sed -E 's/^([^ ]+ +){5}//; s/ -> .*//' | grep -v '/$' | sort >"$work/package.list"
+sed -E 's|^(\./usr/share/man/.*)$|\1.gz|' "$work/installed.list" | sort >"$work/expected.list"
+missing=$(comm -23 "$work/expected.list" "$work/package.list")
+[ -z "$missing" ] || fail "installed by cmake --install but not in the package:"$'\n'"$missing"
+moved=$(while read -r p; do
+  if [ -L "$root/$p" ]; then realpath -m --relative-to="$root" "$root/$p" | sed 's|^|./|'; fi
+done <"$work/expected.list" | sort)
+extra=$(comm -13 "$work/expected.list" "$work/package.list" | comm -23 - <(echo "$moved") |
+  grep -v '^\./usr/share/doc/keyhop/' || true)
+[ -z "$extra" ] || fail "in the package but not installed by cmake --install:"$'\n'"$extra"
+while read -r p; do
+  if [ -L "$root/$p" ] && [ ! -e "$root/$p" ]; then fail "$p is a link to nothing"; fi
+done <"$work/expected.list"
+
+# The software centres' metadata and the desktop entry.
+shopt -s nullglob
+metainfo=("$root"/usr/share/metainfo/*.metainfo.xml)
+desktop=("$root"/usr/share/applications/*.desktop)
+[ ${#metainfo[@]} -eq 1 ] || fail "expected one metainfo file, found ${#metainfo[@]}"
+[ ${#desktop[@]} -ge 1 ] || fail "no desktop entry"
+for f in "${metainfo[@]}"; do appstreamcli validate --no-net "$f" >/dev/null || fail "$f is not valid"; done
+for f in "${desktop[@]}"; do desktop-file-validate "$f" || fail "$f is not valid"; done
+
+# One version: the project's, in the package, the metadata and every manual page.
+project_version=$(sed -n 's/^CMAKE_PROJECT_VERSION:STATIC=//p' "$obj/CMakeCache.txt")
+[ "$(dpkg-deb -f "$deb" Version)" = "$project_version" ] ||
+  fail "the package is version $(dpkg-deb -f "$deb" Version), the project $project_version"
+for f in "${metainfo[@]}"; do
+  grep -q "<release version=\"$project_version\"" "$f" || fail "$f has no release $project_version"
+done
+
+# A manual page for every program, each naming the version and rendered without a warning.
+programs=("$root"/usr/games/*)
+[ ${#programs[@]} -ge 1 ] || fail "no program in /usr/games"
+for p in "${programs[@]}"; do
+  [ -f "$root/usr/share/man/man6/$(basename "$p").6.gz" ] || fail "no manual page for $(basename "$p")"
+done
+for page in "$root"/usr/share/man/man6/*; do
+  zcat "$page" | grep -q "^\.TH .*\"keyhop $project_version\"" || fail "$page does not name $project_version"
+  warnings=$(MANWIDTH=80 man --warnings -l "$page" 2>&1 >/dev/null) || fail "man cannot render $page"
+  [ -z "$warnings" ] || fail "$page renders with warnings:"$'\n'"$warnings"
+done
+
+# The unpacked tree plays: the launcher opens the selector on the shipped levels, and the first one plays.
+python3 tests/e2e/keyhop_e2e.py --game-dir "$root/usr/lib/games/keyhop" --probe "$build/tests/keyhop_e2e_probe" \
+  --launcher "$root/usr/games/keyhop" installed || fail "the unpacked tree does not play"
+
+if [ "$failed" -ne 0 ]; then
+  echo "check-package: FAILED (files kept in $work)" >&2
+  exit 1
+fi
+rm -rf "$work"
+echo "check-package: passed ($deb)"
