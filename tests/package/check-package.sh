@@ -49,8 +49,10 @@ desktop=("$root"/usr/share/applications/*.desktop)
 for f in "${metainfo[@]}"; do appstreamcli validate --no-net "$f" >/dev/null || fail "$f is not valid"; done
 for f in "${desktop[@]}"; do desktop-file-validate "$f" || fail "$f is not valid"; done
 
-# One version: the project's, in the package, the metadata and every manual page.
+# One version: the project's, in the package, the program, the metadata and every manual page.
 project_version=$(sed -n 's/^CMAKE_PROJECT_VERSION:STATIC=//p' "$obj/CMakeCache.txt")
+shown=$(timeout 30 "$root/usr/games/keyhop" --version) || fail "keyhop --version failed"
+[ "$shown" = "keyhop $project_version" ] || fail "keyhop --version says '$shown', the project is $project_version"
 [ "$(dpkg-deb -f "$deb" Version)" = "$project_version" ] ||
   fail "the package is version $(dpkg-deb -f "$deb" Version), the project $project_version"
 for f in "${metainfo[@]}"; do
