@@ -12,7 +12,7 @@ packages=(
   libgtest-dev
   xvfb xdotool x11-utils x11-apps x11-xserver-utils imagemagick python3
   clang libclang-rt-dev libbenchmark-dev valgrind
-  scdoc dpkg-dev debhelper lintian appstream desktop-file-utils man-db
+  scdoc dpkg-dev debhelper lintian appstream man-db
 )
 
 missing=()
