@@ -148,8 +148,65 @@ static int scaled_dialog(Dialog run) {
   return chosen;
 }
 
+// Mended: the library marks the selected row of its file list with a bar in the text colour and a dotted
+// line over the letters' top and bottom rows, which in the game's palette cannot be read. The row is drawn
+// again from the library's own unselected row: the same letters, white on a blue bar, with no dots.
+static constexpr int COL_SELECTED_TEXT = 15;
+static constexpr int COL_SELECTED_BAR = 49;
+static int (*library_list_proc)(int, DIALOG *, int);
+static int (*library_mouse_b)();
+
+static int readable_list_proc(int msg, DIALOG *d, int c) {
+  if (msg != MSG_DRAW) return library_list_proc(msg, d, c);
+  BITMAP *bmp = gui_get_screen();
+  // First the library's bar alone, without the focus frame beside it: its rows are those that show the
+  // text colour just inside the list's frame, where names never reach.
+  int flags = d->flags;
+  d->flags &= ~D_GOTFOCUS;
+  int result = library_list_proc(msg, d, c);
+  d->flags = flags;
+  int top = -1, bottom = -1;
+  for (int y = d->y + 1; y < d->y + d->h - 1; y++)
+    if (getpixel(bmp, d->x + 2, y) == d->fg || getpixel(bmp, d->x + 3, y) == d->fg) {
+      if (top < 0) top = y;
+      bottom = y;
+    }
+  int right = d->x + d->w - 2;
+  while (top >= 0 && right > d->x + 2 && getpixel(bmp, right, (top + bottom) / 2) != d->fg) right--;
+  // Then the list as the library draws it with nothing selected, and the bar's place in the game's colours.
+  int selected = d->d1, scrolled = d->d2;
+  d->d1 = -1;
+  library_list_proc(msg, d, c);
+  d->d1 = selected;
+  d->d2 = scrolled;
+  for (int y = top; top >= 0 && y <= bottom; y++)
+    for (int x = d->x + 2; x <= right; x++)
+      putpixel(bmp, x, y, getpixel(bmp, x, y) == d->fg ? COL_SELECTED_TEXT : COL_SELECTED_BAR);
+  return result;
+}
+
+// The dialog asks for the mouse buttons on every pass, so this is where its file list is found: the
+// largest of its objects after the surrounding box.
+static int gui_mouse_b_readable() {
+  if (active_dialog != nullptr && active_dialog[0].proc != nullptr) {
+    DIALOG *list = nullptr;
+    for (DIALOG *d = active_dialog + 1; d->proc != nullptr; d++)
+      if (list == nullptr || d->w * d->h > list->w * list->h) list = d;
+    if (list != nullptr && list->proc != readable_list_proc) {
+      library_list_proc = list->proc;
+      list->proc = readable_list_proc;
+      list->flags |= D_DIRTY;
+    }
+  }
+  return library_mouse_b();
+}
+
 int select_file(const char *message, char *path, const char *ext, int size, int w, int h) {
-  return scaled_dialog([&] { return file_select_ex(message, path, ext, size, w, h); });
+  library_mouse_b = gui_mouse_b;
+  gui_mouse_b = gui_mouse_b_readable;
+  int chosen = scaled_dialog([&] { return file_select_ex(message, path, ext, size, w, h); });
+  gui_mouse_b = library_mouse_b;
+  return chosen;
 }
 
 int alert_box(const char *line1, const char *line2, const char *line3, const char *button1,

@@ -642,6 +642,36 @@ def case_cli_campaign(game):
     expect_end(game, 0)
 
 
+COL_SELECTED_TEXT, COL_SELECTED_BAR = 15, 49
+
+
+def case_selector_readable(game):
+    """The selected row of the file list shows its name whole, white on the blue bar, with no dots over
+    its letters: first with the edit box focused, then with the list focused, then on the next row."""
+    looks = game.looks
+    text, bar, plain = looks.rgb(COL_SELECTED_TEXT), looks.rgb(COL_SELECTED_BAR), looks.rgb(COL_BLACK)
+    shot = game.wait_screen("the file selector", selector_shown(looks))
+    at = shot.find_text(looks, "../")
+    if at is None:
+        raise Failure("no ../ row in the file list")
+    x, y = at
+
+    def row_readable(shot, row_y):
+        # The bar runs on past the name; the name is checked glyph by glyph on it.
+        return shot.all_near(bar, x + GLYPH * 12, row_y, x + GLYPH * 20, row_y + GLYPH)
+    if not (row_readable(shot, y) and shot.text_at(looks, "../", x, y, text, bar)):
+        raise Failure("the selected ../ is not white on the bar")
+    game.tap("Tab")
+    game.wait_screen("../ still readable with the list focused",
+                     lambda shot: row_readable(shot, y) and shot.text_at(looks, "../", x, y, text, bar))
+    game.tap("Down")
+    game.wait_screen("the bar on the next row, ../ plain again",
+                     lambda shot: row_readable(shot, y + GLYPH) and shot.all_near(plain, x + GLYPH * 3, y, x + GLYPH * 6, y + GLYPH)
+                     and not shot.text_at(looks, "../", x, y, text, bar))
+    game.tap("Escape")
+    expect_end(game, 0)
+
+
 PAUSE_STILL_S = 1.0
 
 
@@ -856,6 +886,7 @@ CASES = {
     "cli_level": case_cli_level,
     "cli_campaign": case_cli_campaign,
     "pause": case_pause,
+    "selector_readable": case_selector_readable,
 }
 
 # What the cases give on the program's command line, relative to the folder it is started in.
