@@ -14,13 +14,16 @@ static constexpr int PAN_CENTRE = 128;
 static constexpr int PITCH_AS_RECORDED = 1000;
 
 // Given through the library's override, so that nothing is written to a configuration file at exit;
-// the mixer works at the samples' own rate. It stays in stereo: the library's mono mixing writes past
-// the end of its buffer.
+// the mixer works at the samples' own rate, and the sound system's buffers hold about 46 ms, so an
+// event is heard within a few frames. It stays in stereo: the library's mono mixing writes past the
+// end of its buffer.
 static char SOUND_CONFIG[] =
     "[sound]\n"
     "sound_freq = 22050\n"
     "sound_bits = 16\n"
-    "digi_voices = 8\n";
+    "digi_voices = 8\n"
+    "alsa_numfrags = 4\n"
+    "alsa_fragsize = 256\n";
 
 // The sound system prints its complaints, such as a missing card, on standard error; the game says
 // nothing about a machine without sound.
