@@ -2,6 +2,11 @@
 #include "sound/sound.h"
 
 #include <alsa/asoundlib.h>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <vector>
 
 #include "shell/shell.h"
 #include "world/world.h"
@@ -12,6 +17,13 @@ static int sample_volume;  // the library's 0 .. 255
 static constexpr int LIBRARY_VOLUME_MAX = 255;
 static constexpr int PAN_CENTRE = 128;
 static constexpr int PITCH_AS_RECORDED = 1000;
+
+static constexpr size_t LONG_BYTES = 4;
+static constexpr size_t WORD_BYTES = 2;
+static constexpr uint32_t SAMPLE_HEADER_BYTES = 2 * WORD_BYTES + LONG_BYTES;
+static constexpr size_t READ_BLOCK = 4096;
+// Far more than the game's sounds take; a larger file is refused before it is read whole.
+static constexpr size_t SOUND_DATAFILE_MAX_BYTES = 8 << 20;
 
 // Given through the library's override, so that nothing is written to a configuration file at exit;
 // the mixer works at the samples' own rate, and the sound system's buffers hold about 46 ms, so an
@@ -29,23 +41,91 @@ static char SOUND_CONFIG[] =
 // nothing about a machine without sound.
 static void quiet(const char *, int, const char *, int, const char *, ...) {}
 
-bool sound_datafile_fits(const DATAFILE *d) {
-  int count = 0;
-  for (; d[count].type != DAT_END; count++)
-    if (count >= EVENT_COUNT || d[count].type != DAT_SAMPLE || d[count].dat == nullptr) return false;
-  return count == EVENT_COUNT;
+// The library's numbers in a datafile are big-endian.
+static bool number(const std::vector<uint8_t> &b, size_t &at, size_t bytes, uint32_t &value) {
+  if (b.size() - at < bytes) return false;
+  value = 0;
+  for (size_t i = 0; i < bytes; i++) value = value << 8 | b[at + i];
+  at += bytes;
+  return true;
+}
+
+// A sample's chunk: its bits (negative for stereo) and rate as words, its length in samples, then the
+// samples themselves.
+static bool sample_fits(const std::vector<uint8_t> &b, size_t at, uint32_t size) {
+  uint32_t bits, rate, length;
+  if (size < SAMPLE_HEADER_BYTES || !number(b, at, WORD_BYTES, bits) || !number(b, at, WORD_BYTES, rate) ||
+      !number(b, at, LONG_BYTES, length))
+    return false;
+  const int16_t signed_bits = (int16_t)bits;
+  const int depth = signed_bits < 0 ? -signed_bits : signed_bits;
+  if ((depth != 8 && depth != 16) || rate == 0) return false;
+  const uint64_t want = SAMPLE_HEADER_BYTES + (uint64_t)length * (depth / 8) * (signed_bits < 0 ? 2 : 1);
+  return length > 0 && want == size;
+}
+
+// Every object of the file, properties aside, is a whole sample, and there is one for each event.
+static bool sound_bytes_fit(const std::vector<uint8_t> &b) {
+  size_t at = 0;
+  uint32_t magic, count;
+  if (!number(b, at, LONG_BYTES, magic) || magic != (uint32_t)DAT_MAGIC ||
+      !number(b, at, LONG_BYTES, count) || count != EVENT_COUNT)
+    return false;
+  for (uint32_t made = 0; made < count;) {
+    uint32_t type, size, unpacked;
+    if (!number(b, at, LONG_BYTES, type)) return false;
+    if (type == (uint32_t)DAT_PROPERTY) {
+      uint32_t property;
+      if (!number(b, at, LONG_BYTES, property) || !number(b, at, LONG_BYTES, size) || size > b.size() - at)
+        return false;
+      at += size;
+      continue;
+    }
+    if (type != (uint32_t)DAT_SAMPLE || !number(b, at, LONG_BYTES, size) ||
+        !number(b, at, LONG_BYTES, unpacked) || unpacked != size || size > b.size() - at ||
+        !sample_fits(b, at, size))
+      return false;
+    at += size;
+    made++;
+  }
+  return true;
+}
+
+DATAFILE *load_sound_datafile(const char *name) {
+  // Only a regular file is read, so a folder, a pipe or a device never blocks the start.
+  int fd = open(name, O_RDONLY | O_NONBLOCK);
+  if (fd < 0) return nullptr;
+  struct stat st;
+  const bool regular = fstat(fd, &st) == 0 && S_ISREG(st.st_mode);
+  close(fd);
+  if (!regular) return nullptr;
+  PACKFILE *f = pack_fopen(name, F_READ_PACKED);
+  if (f == nullptr) return nullptr;
+  std::vector<uint8_t> bytes;
+  long got;
+  do {
+    size_t at = bytes.size();
+    bytes.resize(at + READ_BLOCK);
+    got = pack_fread(bytes.data() + at, READ_BLOCK, f);
+    bytes.resize(at + (got > 0 ? (size_t)got : 0));
+  } while (got == (long)READ_BLOCK && bytes.size() <= SOUND_DATAFILE_MAX_BYTES);
+  pack_fclose(f);
+  // Mended: the library's loader trusts the sizes it reads, so a sound datafile cut short or broken
+  // could crash the game at start; such a file is now never loaded and the game stays silent.
+  if (bytes.size() > SOUND_DATAFILE_MAX_BYTES || !sound_bytes_fit(bytes)) return nullptr;
+  return load_datafile(name);
 }
 
 void start_sound(bool on, int volume) {
   if (!on || volume <= 0 || samples != nullptr) return;
   // The datafile first: without it no driver is opened at all.
-  samples = load_datafile(SOUND_DATAFILE_NAME);
+  samples = load_sound_datafile(SOUND_DATAFILE_NAME);
   if (samples == nullptr) return;
   override_config_data(SOUND_CONFIG, sizeof(SOUND_CONFIG) - 1);
   snd_lib_error_set_handler(quiet);
   // With no device the library falls back on its silent driver, which is as good as none.
-  if (!sound_datafile_fits(samples) || install_sound(DIGI_AUTODETECT, MIDI_NONE, nullptr) != 0 ||
-      digi_driver == nullptr || digi_driver->id == DIGI_NONE) {
+  if (install_sound(DIGI_AUTODETECT, MIDI_NONE, nullptr) != 0 || digi_driver == nullptr ||
+      digi_driver->id == DIGI_NONE) {
     stop_sound();
     return;
   }

@@ -10,8 +10,9 @@ constexpr const char *SOUND_DATAFILE_NAME = "keyhop-sound.dat";
 constexpr int SOUND_RATE = 22050;  // samples per second of every effect
 constexpr int SOUND_VOICES = 8;    // effects that can sound at once
 
-// True when d holds exactly one sample for each frame event.
-bool sound_datafile_fits(const DATAFILE *d);
+// Loads the sound datafile named name when its bytes hold exactly one whole sample for each frame
+// event, 8 or 16 bits, mono or stereo; null for anything else, which the library is never given.
+DATAFILE *load_sound_datafile(const char *name);
 
 // With sound on and a volume above 0 (of VOLUME_MAX), loads the sound datafile and starts the library's
 // digital driver. Without the datafile, a device or a driver the game stays silent and says nothing.

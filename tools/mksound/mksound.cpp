@@ -230,9 +230,8 @@ int main(int argc, char **argv) {
   args.insert(args.end(), files.begin(), files.end());
   run(args, "packing " + output);
 
-  DATAFILE *d = load_datafile(output.c_str());
-  if (d == nullptr) fail("cannot read back " + output);
-  if (!sound_datafile_fits(d)) fail(output + " does not hold one sample per event");
+  DATAFILE *d = load_sound_datafile(output.c_str());
+  if (d == nullptr) fail(output + " does not read back as one sample per event");
   for (int i = 0; i < EVENT_COUNT; i++) {
     const SAMPLE *s = static_cast<const SAMPLE *>(d[i].dat);
     const uint16_t *got = static_cast<const uint16_t *>(s->data);
