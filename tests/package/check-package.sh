@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # The Debian package from end to end: built by scripts/package.sh, which fails on any lintian error;
-# every file `cmake --install` installs found in it; its metadata and desktop entry valid; one version
-# everywhere; a manual page for every program, each rendered without a warning; and its unpacked tree
-# played through the launcher. BUILD is a build folder of the test suite, for the end-to-end probe.
+# every file `cmake --install` installs found in it; everything the build found on the machine brought
+# by its build dependencies; its metadata and desktop entry valid; one version everywhere; a manual page
+# for every program, each rendered without a warning; and its unpacked tree played through the launcher.
+# BUILD is a build folder of the test suite, for the end-to-end probe.
 #
 #     tests/package/check-package.sh [BUILD]
 set -euo pipefail
@@ -39,6 +40,23 @@ extra=$(comm -13 "$work/expected.list" "$work/package.list" | comm -23 - <(echo 
 while read -r p; do
   if [ -L "$root/$p" ] && [ ! -e "$root/$p" ]; then fail "$p is a link to nothing"; fi
 done <"$work/expected.list"
+
+# Every program and library the package's configuration found comes with debian/control's build
+# dependencies (or with what they depend on), so the package builds on a machine that has only those.
+build_deps=$(perl -MDpkg::Control::Info -e \
+  'print Dpkg::Control::Info->new("debian/control")->get_source->{"Build-Depends"}' |
+  tr ',|' '\n\n' | sed -E 's/[(<[].*//; s/:[a-z]+//' | awk '{print $1}' | sed 's/^debhelper-compat$/debhelper/')
+# shellcheck disable=SC2086
+apt-cache depends --recurse --no-recommends --no-suggests --no-conflicts --no-breaks --no-replaces \
+  --no-enhances build-essential $build_deps 2>/dev/null | grep -E '^[a-z0-9]' | sort -u >"$work/build-deps.list"
+while read -r found; do
+  owners=$(dpkg -S "$found" 2>/dev/null || dpkg -S "$(readlink -f "$found")" 2>/dev/null) || continue
+  brought=0
+  for owner in $(echo "${owners%%: *}" | tr ',' ' '); do
+    grep -qx "${owner%%:*}" "$work/build-deps.list" && brought=1
+  done
+  [ "$brought" -eq 1 ] || fail "the build uses $found, from ${owners%%: *}, which Build-Depends do not bring"
+done < <(sed -nE 's/^[^#:]+:FILEPATH=(\/.+)$/\1/p' "$obj/CMakeCache.txt")
 
 # The software centres' metadata and the desktop entry.
 shopt -s nullglob
