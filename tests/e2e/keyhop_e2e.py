@@ -650,17 +650,15 @@ def case_selector_readable(game):
     its letters: first with the edit box focused, then with the list focused, then on the next row."""
     looks = game.looks
     text, bar, plain = looks.rgb(COL_SELECTED_TEXT), looks.rgb(COL_SELECTED_BAR), looks.rgb(COL_BLACK)
-    shot = game.wait_screen("the file selector", selector_shown(looks))
-    at = shot.find_text(looks, "../")
-    if at is None:
-        raise Failure("no ../ row in the file list")
-    x, y = at
+    game.wait_screen("the file selector", selector_shown(looks))
+    # The library draws the dialog once before the game's colours take over its list.
+    x, y = game.wait_screen("../ in the file list", lambda shot: shot.find_text(looks, "../") is not None).find_text(looks, "../")
 
     def row_readable(shot, row_y):
         # The bar runs on past the name; the name is checked glyph by glyph on it.
         return shot.all_near(bar, x + GLYPH * 12, row_y, x + GLYPH * 20, row_y + GLYPH)
-    if not (row_readable(shot, y) and shot.text_at(looks, "../", x, y, text, bar)):
-        raise Failure("the selected ../ is not white on the bar")
+    game.wait_screen("the selected ../ white on the bar",
+                     lambda shot: row_readable(shot, y) and shot.text_at(looks, "../", x, y, text, bar))
     game.tap("Tab")
     game.wait_screen("../ still readable with the list focused",
                      lambda shot: row_readable(shot, y) and shot.text_at(looks, "../", x, y, text, bar))
