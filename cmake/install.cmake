@@ -25,8 +25,8 @@ add_dependencies(icons datafile)
 install(TARGETS keyhop RUNTIME DESTINATION ${KEYHOP_INSTALL_GAME_DIR})
 install(FILES ${GAME_DIR}/tolvi2.dat DESTINATION ${KEYHOP_INSTALL_GAME_DIR})
 install(FILES ${GAME_DIR}/keyhop-sound.dat DESTINATION ${KEYHOP_INSTALL_GAME_DIR})
-install(DIRECTORY ${GAME_DIR}/ DESTINATION ${KEYHOP_INSTALL_GAME_DIR}
-        FILES_MATCHING PATTERN "*.maz" PATTERN "*.cpn")
+# Only the levels built from levels/: a level a designer saved beside the game is not shipped.
+install(FILES ${KEYHOP_SHIPPED_LEVELS} DESTINATION ${KEYHOP_INSTALL_GAME_DIR})
 install(PROGRAMS ${CMAKE_BINARY_DIR}/packaging/keyhop DESTINATION ${KEYHOP_INSTALL_BIN_DIR})
 install(FILES ${CMAKE_SOURCE_DIR}/packaging/keyhop.desktop DESTINATION share/applications)
 # The file types of levels and campaigns, so that a file manager opens them with keyhop.

@@ -4,6 +4,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <set>
 #include <sstream>
 #include <string>
 
@@ -46,15 +47,19 @@ TEST(Install, EverythingInItsPlace) {
   EXPECT_NE(desktop.find("\nExec=keyhop %f\n"), std::string::npos);
   EXPECT_NE(desktop.find("\nIcon=keyhop\n"), std::string::npos);
 
-  // Every shipped level lies beside the program.
-  int levels_shipped = 0;
-  for (const fs::directory_entry &e : fs::directory_iterator(game_dir())) {
+  // Every shipped level lies beside the program, and nothing else that lies beside the built game.
+  std::set<std::string> shipped, installed;
+  for (const fs::directory_entry &e : fs::directory_iterator(fs::path(KEYHOP_SOURCE_DIR) / "levels")) {
     std::string ext = e.path().extension().string();
-    if (ext != ".maz" && ext != ".cpn") continue;
-    EXPECT_TRUE(fs::is_regular_file(game / e.path().filename())) << e.path().filename();
-    levels_shipped++;
+    if (ext == ".lvl") shipped.insert(e.path().stem().string() + ".maz");
+    if (ext == ".cpn") shipped.insert(e.path().filename().string());
   }
-  EXPECT_GT(levels_shipped, 0);
+  for (const fs::directory_entry &e : fs::directory_iterator(game)) {
+    std::string ext = e.path().extension().string();
+    if (ext == ".maz" || ext == ".cpn") installed.insert(e.path().filename().string());
+  }
+  EXPECT_FALSE(shipped.empty());
+  EXPECT_EQ(installed, shipped);
 }
 
 static fs::path install_into(const fs::path &prefix) {
