@@ -1,11 +1,14 @@
 // The test program's start: the library without any driver, then the tests.
 #include "support.h"
 
+#include <unistd.h>
+
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <vector>
 
 #include "shell/shell.h"
 
@@ -35,21 +38,31 @@ void write_level(const std::string &path) {
   std::fclose(f);
 }
 
+// The folders temp_dir made, removed when every test passed and kept to look into otherwise.
+static std::vector<std::filesystem::path> temp_dirs_made;
+
 std::string temp_dir() {
   const testing::TestInfo *info = testing::UnitTest::GetInstance()->current_test_info();
   std::string name = std::string(info->test_suite_name()) + "." + info->name();
   for (char &c : name)
     if (c == '/') c = '_';
-  std::filesystem::path dir = std::filesystem::temp_directory_path() / ("keyhop-test-" + name);
+  // The process id too: several builds' suites may run the same test at once on one machine.
+  std::filesystem::path dir =
+      std::filesystem::temp_directory_path() / ("keyhop-test-" + name + "-" + std::to_string(getpid()));
   std::filesystem::remove_all(dir);
   std::filesystem::create_directories(dir);
+  temp_dirs_made.push_back(dir);
   return dir.string();
 }
 
 int main(int argc, char **argv) {
   testing::InitGoogleTest(&argc, argv);
   install_allegro(SYSTEM_NONE, &errno, atexit);
-  return RUN_ALL_TESTS();
+  int result = RUN_ALL_TESTS();
+  std::error_code ignored;
+  if (result == 0)
+    for (const std::filesystem::path &dir : temp_dirs_made) std::filesystem::remove_all(dir, ignored);
+  return result;
 }
 
 void setup_drawing() {
