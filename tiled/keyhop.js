@@ -232,7 +232,8 @@ function levelBytes(map) {
             view.setInt32((r * MAP_W + c) * 4, code, true);
         }
 
-    // Objects keep the slot they came from; new ones take the lowest free slots, in the order they lie.
+    // Objects keep the slot they came from; new ones, and copies of an object that keep its slot's
+    // number, take the lowest free slots in the order they lie.
     const slots = new Array(ENEMY_COUNT).fill(null);
     const unplaced = [];
     for (const object of objects) {
@@ -244,8 +245,10 @@ function levelBytes(map) {
         }
         if (index < 0 || index >= ENEMY_COUNT)
             throw new LevelFault(what + ": 'index' is " + index + ", not 0 to " + (ENEMY_COUNT - 1));
-        if (slots[index]) throw new LevelFault(what + ": enemy slot " + index + " is taken by " + slots[index][1]);
-        slots[index] = [object, what];
+        if (slots[index])
+            unplaced.push([object, what]);
+        else
+            slots[index] = [object, what];
     }
     for (const entry of unplaced) {
         const free = slots.indexOf(null);

@@ -193,7 +193,8 @@ def grid_data(root):
 
 
 def paint(root):
-    """As a designer would: a wall painted over a cell, an enemy moved, a new enemy put down."""
+    """As a designer would: a wall painted over a cell, an enemy moved, a new enemy put down and a
+    copy of an enemy pasted, which carries the slot number of the one it copies."""
     data, cells = grid_data(root)
     wall = next(int(t.get("id")) for t in root.iter("tile") if t.find("properties/property").get("value") == "3")
     cells[5 * MAP_W + 7] = wall + 1  # the tile set of walls is the map's first, from gid 1
@@ -204,6 +205,9 @@ def paint(root):
     new = ET.SubElement(group, "object", id="999", gid=first.get("gid"), x="160", y="32", width="16",
                         height="16")
     new.tail = "\n"
+    second = group.findall("object")[1]
+    copy = ET.SubElement(group, "object", dict(second.attrib, id="1000", x="200"))
+    copy.append(ET.fromstring(ET.tostring(second.find("properties"))))
 
 
 def broken_move(root):
@@ -289,6 +293,11 @@ def main():
             new = dict(dict.fromkeys(FIELDS, 0), x=160, y=32, kind=before[first]["kind"], alive=1)
             if enemies.get(new_slot) != new:
                 faults.append("painted: the new enemy in slot %d is %s, not %s" % (new_slot, enemies.get(new_slot), new))
+            second = sorted(before)[1]
+            copy_slot = min(set(range(ENEMY_COUNT)) - set(before) - {new_slot})
+            if enemies.get(second) != before[second] or enemies.get(copy_slot) != dict(before[second], x=200):
+                faults.append("painted: the copied enemy %s and its copy in slot %d %s, not %s and x=200" %
+                              (enemies.get(second), copy_slot, enemies.get(copy_slot), before[second]))
             continue
         if r.returncode == 0 or FAILED_EXPORT not in out or not re.search(message, out):
             faults.append("%s: status %d, output %r; wanted a failure with %r" % (name, r.returncode, out, message))
