@@ -17,8 +17,12 @@ constexpr uint32_t act(action a) { return 1u << a; }
 // The pad the fake driver shows: the test sets it, the library's poll copies it into joy[].
 JOYSTICK_INFO fake_pad;
 
+bool fake_plugged = true;
+
+// As the Linux driver does without a device: started, with no joystick.
 int fake_init() {
-  num_joysticks = 1;
+  num_joysticks = fake_plugged ? 1 : 0;
+  if (!fake_plugged) return 0;
   joy[0] = fake_pad;
   return 0;
 }
@@ -116,6 +120,7 @@ TEST_F(Gamepad, StateToActions) {
 // A pad through the library: install, poll once a frame, and the game walks, jumps, shoots and leaves
 // the losing screen with Start, all from the pad with no key held.
 TEST_F(Gamepad, APadThroughTheLibraryPlays) {
+  fake_plugged = true;
   fake_pad = JOYSTICK_INFO{};
   fake_pad.flags = JOYFLAG_ANALOGUE;
   fake_pad.num_sticks = 1;
@@ -175,6 +180,25 @@ TEST_F(Gamepad, APadThroughTheLibraryPlays) {
   input_poll();
   EXPECT_EQ(end_screen_key(), END_WAITING);
   for (int a = 0; a < ACTION_COUNT; a++) EXPECT_EQ(device_held[a], 0) << a;
+}
+
+// A pad plugged in after the start is found at the next look, a few seconds on, and plays from then.
+TEST_F(Gamepad, APadPluggedInLaterIsFound) {
+  fake_pad = JOYSTICK_INFO{};
+  fake_pad.num_buttons = 8;
+  fake_pad.button[0].b = 1;  // A held
+  fake_plugged = false;
+  use_drivers(fake_drivers);
+  input_start();
+  const int64_t start = monotonic_ns();
+  EXPECT_EQ(num_joysticks, 0);
+  fake_plugged = true;
+  input_poll_at(start + (PAD_RESCAN_S * NS_PER_S) / 2);
+  EXPECT_EQ(num_joysticks, 0) << "looked again too soon";
+  EXPECT_EQ(device_held[ACT_JUMP], 0);
+  input_poll_at(start + PAD_RESCAN_S * NS_PER_S);
+  EXPECT_EQ(num_joysticks, 1);
+  EXPECT_EQ(device_held[ACT_JUMP], 1);
 }
 
 // No pad at all, through the library's own Linux driver: no joystick, no time lost, nothing held.

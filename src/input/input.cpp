@@ -57,8 +57,9 @@ static bool a_pad_device_is_there() {
   return false;
 }
 
-void input_poll() {
-  int64_t now = monotonic_ns();
+void input_poll() { input_poll_at(monotonic_ns()); }
+
+void input_poll_at(int64_t now) {
   if (now - last_look_ns >= PAD_RESCAN_S * NS_PER_S) {
     last_look_ns = now;
     // The library's driver opens its devices once and notices neither a pad plugged in later nor one

@@ -33,3 +33,5 @@ void input_start();
 // Once a frame: the first pad's actions, with the buttons of the settings, go into device_held; with no
 // pad they are all let go.
 void input_poll();
+// The same at a given time on the monotonic clock, which decides when the devices are looked at again.
+void input_poll_at(int64_t now_ns);
