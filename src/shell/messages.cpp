@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "input/input.h"
 #include "player/player.h"
 #include "render/render.h"
 #include "shell/shell.h"
@@ -86,6 +87,7 @@ static std::string shown_plainly(const std::string &line) {
 
 void wait_for_released_actions() {
   for (;;) {
+    input_poll();
     bool any = false;
     for (int a = 0; a < ACTION_COUNT; a++) any = any || held(static_cast<action>(a));
     if (!any || window_closed) break;
