@@ -85,7 +85,10 @@ static std::string shown_plainly(const std::string &line) {
   return out;
 }
 
-void wait_for_released_actions() {
+// Until no action is held (or the window is closed), then an empty key buffer: the key that led to a
+// box would otherwise repeat into it and answer it unseen, and the key that answered it would reach the
+// first frame of play, where a held Esc quits.
+static void wait_for_released_actions() {
   for (;;) {
     input_poll();
     bool any = false;
@@ -96,18 +99,21 @@ void wait_for_released_actions() {
   clear_keybuf();
 }
 
+int ask_in_box(const std::string &text, const char *button1, const char *button2, int key1, int key2) {
+  std::vector<std::string> lines = wrap_message(text, BOX_COLUMNS, BOX_LINES);
+  lines.resize(BOX_LINES);
+  for (std::string &line : lines) line = shown_plainly(line);
+  wait_for_released_actions();
+  int chosen = alert_box(lines[0].c_str(), lines[1].empty() ? nullptr : lines[1].c_str(),
+                         lines[2].empty() ? nullptr : lines[2].c_str(), button1, button2, key1, key2);
+  wait_for_released_actions();
+  return chosen;
+}
+
 void end_with_message(const std::string &printed, int status, const std::string &shown) {
   std::fputs(printed.c_str(), stdout);
   std::fflush(stdout);
-  if (display_open) {
-    std::vector<std::string> lines = wrap_message(shown.empty() ? printed : shown, BOX_COLUMNS, BOX_LINES);
-    lines.resize(BOX_LINES);
-    for (std::string &line : lines) line = shown_plainly(line);
-    // The key that ended the level would otherwise repeat into the box and close it unseen.
-    wait_for_released_actions();
-    alert_box(lines[0].c_str(), lines[1].empty() ? nullptr : lines[1].c_str(),
-              lines[2].empty() ? nullptr : lines[2].c_str(), "OK", nullptr, KEY_ENTER_CHAR, 0);
-  }
+  if (display_open) ask_in_box(shown.empty() ? printed : shown, "OK", nullptr, KEY_ENTER_CHAR, 0);
   std::exit(status);
 }
 

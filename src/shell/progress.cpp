@@ -30,8 +30,6 @@ static constexpr int POSITION_MAX = 1000000;
 static constexpr int CONTINUE_KEY = '\r';
 static constexpr int START_OVER_KEY = 's';
 static constexpr int CONTINUE_CHOSEN = 1;
-static constexpr size_t BOX_COLUMNS = 36;
-static constexpr size_t BOX_LINES = 3;
 
 // Only the game keeps progress; the tools and the tests play campaigns without it.
 static bool progress_kept;
@@ -214,17 +212,10 @@ void offer_saved_progress(const std::string &campaign) {
   std::string name;
   // A campaign changed since, so that the place is gone or is its end, starts at its first level.
   if (!name_at(campaign_path, position, name) || name == END_MARKER) return;
-  std::vector<std::string> lines = wrap_message(
-      "Continue at level " + std::to_string(position) + " (" + name + ")?", BOX_COLUMNS, BOX_LINES);
-  lines.resize(BOX_LINES);
-  wait_for_released_actions();
   // Esc, as in any of the library's boxes, takes the last button: Start over.
-  int chosen = alert_box(lines[0].c_str(), lines[1].empty() ? nullptr : lines[1].c_str(),
-                         lines[2].empty() ? nullptr : lines[2].c_str(), "Continue", "Start over",
-                         CONTINUE_KEY, START_OVER_KEY);
-  // Nor does the key that answered reach the first frame: Esc held there would quit.
-  wait_for_released_actions();
-  if (chosen != CONTINUE_CHOSEN) return;
+  if (ask_in_box("Continue at level " + std::to_string(position) + " (" + name + ")?", "Continue",
+                 "Start over", CONTINUE_KEY, START_OVER_KEY) != CONTINUE_CHOSEN)
+    return;
   for (int i = 1; i < position; i++) {
     // The file changed under the game: back to its first level.
     if (read_level_name(levels) != NEXT_OK) {

@@ -102,9 +102,9 @@ extern bool display_open;
 // text in lines of at most columns characters, cut after a '/' inside a long path; when more than
 // max_lines would be needed, the longest word is shortened around "..." in its middle.
 std::vector<std::string> wrap_message(const std::string &text, size_t columns, size_t max_lines);
-// Waits until no action is held (or the window is closed) and empties the key buffer, so that the key
-// that led to a box does not answer it.
-void wait_for_released_actions();
+// The text in the library's alert box, wrapped as wrap_message does, with one or two buttons (button2 may
+// be null) and their keys, once no action is held; 1 or 2 for the button taken, Esc taking the last.
+int ask_in_box(const std::string &text, const char *button1, const char *button2, int key1, int key2);
 // Level start as the game does it: the end marker ends the program with status 0, a missing level
 // file ends it with its message and status 1.
 void init_level();
