@@ -1,6 +1,8 @@
 // The level tool: lossless round trips between level files and text, and errors that point at the text.
 #include <sys/wait.h>
+#include <unistd.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
@@ -13,6 +15,7 @@
 namespace {
 
 constexpr int RUN_LIMIT_S = 60;
+constexpr int SHORT_RUN_LIMIT_S = 10;  // for what must be refused at once
 
 struct run_result {
   int status;
@@ -20,10 +23,10 @@ struct run_result {
 };
 
 // Runs the tool with its output kept in dir, the calling test's temporary folder.
-run_result run_tool(const std::string &dir, const std::string &args) {
+run_result run_tool(const std::string &dir, const std::string &args, int limit_s = RUN_LIMIT_S) {
   std::string out = dir + "/tool-output.txt";
-  std::string command = "timeout " + std::to_string(RUN_LIMIT_S) + " " + game_dir() + "/keyhop-level " +
-                        args + " >" + out + " 2>&1";
+  std::string command = "timeout " + std::to_string(limit_s) + " " + game_dir() + "/keyhop-level " + args +
+                        " >" + out + " 2>&1";
   int raw = std::system(command.c_str());
   std::ifstream in(out);
   std::stringstream text;
@@ -38,9 +41,10 @@ std::string read_all(const std::string &path) {
   return all.str();
 }
 
-void write_all(const std::string &path, const std::string &bytes) {
+const std::string &write_all(const std::string &path, const std::string &bytes) {
   std::ofstream out(path, std::ios::binary);
   out << bytes;
+  return path;
 }
 
 // dump, then build the dump: the level file must come back byte for byte, and dumping the rebuilt
@@ -99,13 +103,57 @@ TEST(LevelTool, ShippedLevelsRoundTrip) {
   EXPECT_GT(levels_seen, 0);
 }
 
+// Files of every wrong size are refused with their name, and nothing is written; the endless and the
+// huge are refused at once, without being read to their end.
 TEST(LevelTool, DumpRefusesAFileOfTheWrongSize) {
   std::string dir = temp_dir();
   write_all(dir + "/short.maz", std::string(LEVEL_BYTES - 1, '\0'));
-  run_result r = run_tool(dir, "dump " + dir + "/short.maz " + dir + "/short.txt");
-  EXPECT_NE(r.status, 0);
-  EXPECT_NE(r.output.find("59199 bytes"), std::string::npos) << r.output;
-  EXPECT_FALSE(std::filesystem::exists(dir + "/short.txt"));
+  write_all(dir + "/long.maz", std::string(LEVEL_BYTES + 1, '\0'));
+  std::filesystem::resize_file(write_all(dir + "/huge.maz", ""), 1ull << 30);  // sparse: no disk taken
+  const struct {
+    std::string path;
+    const char *says;
+  } cases[] = {
+      {dir + "/short.maz", "is 59199 bytes long"},
+      {dir + "/long.maz", "is longer than a level file"},
+      {dir + "/huge.maz", "is longer than a level file"},
+      {"/dev/zero", "is longer than a level file"},
+  };
+  for (const auto &c : cases) {
+    SCOPED_TRACE(c.path);
+    run_result r = run_tool(dir, "dump " + c.path + " " + dir + "/out.txt", SHORT_RUN_LIMIT_S);
+    EXPECT_EQ(r.status, 1) << r.output;
+    EXPECT_NE(r.output.find(c.path + ": " + c.says), std::string::npos) << r.output;
+    EXPECT_FALSE(std::filesystem::exists(dir + "/out.txt"));
+  }
+
+  // A pipe that has given one byte more than a level file and stays open: the tool must decide from
+  // what it has, not wait for the end.
+  int fds[2];
+  ASSERT_EQ(pipe(fds), 0);
+  pid_t child = fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    dup2(fds[0], STDIN_FILENO);
+    close(fds[0]);
+    close(fds[1]);
+    execl((game_dir() + "/keyhop-level").c_str(), "keyhop-level", "dump", "/dev/stdin",
+          (dir + "/out.txt").c_str(), static_cast<char *>(nullptr));
+    _exit(127);
+  }
+  close(fds[0]);
+  std::string bytes(LEVEL_BYTES + 1, '\0');
+  ASSERT_EQ(write(fds[1], bytes.data(), bytes.size()), static_cast<ssize_t>(bytes.size()));
+  int status = 0;
+  bool ended = false;
+  for (int wait_ms = 0; wait_ms < SHORT_RUN_LIMIT_S * 1000 && !ended; wait_ms += 10) {
+    ended = waitpid(child, &status, WNOHANG) == child;
+    if (!ended) usleep(10000);
+  }
+  close(fds[1]);
+  if (!ended) waitpid(child, &status, 0);
+  EXPECT_TRUE(ended) << "the tool waited for the end of the pipe";
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 1);
 }
 
 TEST(LevelTool, TileUnitsAndNamesBuildTheRecordsTheyMean) {
@@ -200,6 +248,13 @@ TEST(LevelTool, BadTextNamesLineAndColumnAndWritesNothing) {
   cases.push_back({"field without a value", level_text(rows, {"enemy 1 kind"}), "103:9", "name=value"});
   cases.push_back({"unknown line", level_text(rows, {"turret 3 4"}), "103:1", "unknown line 'turret'"});
   cases.push_back({"no grid", "; nothing here\n", "2:1", "no grid"});
+  {
+    auto r = rows;
+    r[0][3] = '\0';
+    cases.push_back({"a zero byte in the grid", level_text(r, {}), "3:4", "unknown glyph '\\x00'"});
+  }
+  cases.push_back({"a word of 10 MB", level_text(rows, {std::string(10 << 20, 'w')}), "103:1",
+                   "unknown line 'wwwwwwwwww"});
 
   std::string dir = temp_dir();
   for (const bad_case &c : cases) {
@@ -208,7 +263,10 @@ TEST(LevelTool, BadTextNamesLineAndColumnAndWritesNothing) {
     run_result r = run_tool(dir, "build " + dir + "/bad.txt " + dir + "/bad.maz");
     EXPECT_NE(r.status, 0);
     EXPECT_NE(r.output.find(dir + "/bad.txt:" + c.where + ": "), std::string::npos) << r.output;
-    EXPECT_NE(r.output.find(c.says), std::string::npos) << r.output;
+    EXPECT_NE(r.output.find(c.says), std::string::npos) << r.output.substr(0, 500);
+    // The message quotes a short, printable excerpt of the text, whatever the text holds.
+    EXPECT_LT(r.output.size(), 300u);
+    for (char ch : r.output) EXPECT_TRUE(ch == '\n' || (ch >= ' ' && ch < 0x7f)) << int(ch);
     EXPECT_FALSE(std::filesystem::exists(dir + "/bad.maz"));
     EXPECT_FALSE(std::filesystem::exists(dir + "/bad.maz.partial"));
   }
@@ -217,4 +275,60 @@ TEST(LevelTool, BadTextNamesLineAndColumnAndWritesNothing) {
   write_all(dir + "/good.txt", level_text(rows, {enemy_line}));
   EXPECT_EQ(run_tool(dir, "build " + dir + "/good.txt " + dir + "/good.maz").status, 0);
   EXPECT_EQ(read_all(dir + "/good.maz").size(), static_cast<size_t>(LEVEL_BYTES));
+}
+
+// Levels the game plays but not as meant: each builds with a warning naming the fault, and with
+// --strict fails without writing the level file. The clean cases around each limit say nothing.
+TEST(LevelTool, WarningsAndStrictBuilds) {
+  auto level_text = [](std::vector<std::pair<int, char>> cells, int spikes, const std::string &enemy_line) {
+    std::vector<std::string> rows(MAP_H, std::string(MAP_W, '.'));
+    rows[5][5] = 'S';
+    rows[5][90] = 'E';
+    for (auto [at, glyph] : cells) rows[at / MAP_W][at % MAP_W] = glyph;
+    for (int i = 0; i < spikes; i++) rows[20 + i / MAP_W][i % MAP_W] = '^';
+    std::string text = "grid\n";
+    for (const std::string &row : rows) text += row + "\n";
+    return text + enemy_line + "\n";
+  };
+  const int start = 5 * MAP_W + 5, exit = 5 * MAP_W + 90;
+  const std::string walker = "enemy 7 x=10t y=3t move=horizontal x_turn1=5t x_turn2=15t dir=1 alive=1 kind=";
+  const struct {
+    const char *what;
+    std::string text;
+    const char *warning;  // nullptr: the level is clean
+  } cases[] = {
+      {"clean, with every key and door and 100 spikes",
+       level_text({{600, 'a'}, {601, 'A'}, {602, 'b'}, {603, 'B'}, {604, 'c'}, {605, 'C'}}, SPIKE_COUNT,
+                  walker + "3"),
+       nullptr},
+      {"no start tile", level_text({{start, '.'}}, 0, ""), "no start tile"},
+      {"no exit tile", level_text({{exit, '.'}}, 0, ""), "no exit tile: the level cannot be won"},
+      {"a door without its key", level_text({{600, 'B'}}, 0, ""), "a door 2 but no key 2"},
+      {"a key without its door", level_text({{600, 'c'}}, 0, ""), "a key 3 but no door 3"},
+      {"101 spike tiles", level_text({}, SPIKE_COUNT + 1, ""), "101 spike tiles: only the first 100"},
+      {"an enemy in play of kind 0", level_text({}, 0, walker + "0"), "enemy 7 has kind 0"},
+      {"an enemy in play of kind 4", level_text({}, 0, walker + "4"), "enemy 7 has kind 4"},
+      {"an enemy out of play of kind 9", level_text({}, 0, "enemy 2 x=3 kind=9 alive=0"), nullptr},
+  };
+  std::string dir = temp_dir();
+  for (const auto &c : cases) {
+    SCOPED_TRACE(c.what);
+    write_all(dir + "/l.txt", c.text);
+    std::filesystem::remove(dir + "/l.maz");
+    std::filesystem::remove(dir + "/s.maz");
+    run_result built = run_tool(dir, "build " + dir + "/l.txt " + dir + "/l.maz");
+    EXPECT_EQ(built.status, 0) << built.output;
+    EXPECT_EQ(read_all(dir + "/l.maz").size(), static_cast<size_t>(LEVEL_BYTES));
+    run_result strict = run_tool(dir, "build --strict " + dir + "/l.txt " + dir + "/s.maz");
+    if (c.warning == nullptr) {
+      EXPECT_EQ(built.output, "");
+      EXPECT_EQ(strict.status, 0) << strict.output;
+      continue;
+    }
+    EXPECT_NE(built.output.find(dir + "/l.txt: warning: " + c.warning), std::string::npos) << built.output;
+    EXPECT_EQ(std::count(built.output.begin(), built.output.end(), '\n'), 1) << built.output;
+    EXPECT_EQ(strict.status, 1);
+    EXPECT_NE(strict.output.find(dir + "/l.txt: error: " + c.warning), std::string::npos) << strict.output;
+    EXPECT_FALSE(std::filesystem::exists(dir + "/s.maz"));
+  }
 }

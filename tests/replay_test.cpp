@@ -224,3 +224,63 @@ TEST(Solve, FindsARunThatTheRunnerWinsWithoutAHit) {
   EXPECT_NE(stuck.status, 0);
   EXPECT_NE(stuck.output.find("NOT reached"), std::string::npos) << stuck.output;
 }
+
+// The runner's and the finder's refusals: each names the file at fault, with the line and column when
+// it is in a text, says what is wrong in a short printable line, and ends with status 1.
+TEST(ReplayTools, FaultsAreNamedWithStatusOne) {
+  std::string dir = temp_dir();
+  write_spike_pit_level(dir + "/pit.maz");
+  write_text(dir + "/walk.rep", "8 .\n100 R\n");
+  const long ten_hours = 10L * 60 * 60 * 1000 / FRAME_MS;
+  std::string lines_of_huge_runs;
+  for (int i = 0; i < 300; i++) lines_of_huge_runs += "9999999 Q\n";
+  const std::string rep = dir + "/bad.rep", way = dir + "/bad.way";
+  const std::string replay = "keyhop-replay " + dir + "/pit.maz ";
+  const std::string solve = "keyhop-solve " + dir + "/pit.maz " + way;
+  const struct {
+    const char *what;
+    std::string file_text;  // written to bad.rep or bad.way
+    std::string command;
+    std::string says;
+  } cases[] = {
+      {"300 lines of huge runs", lines_of_huge_runs, replay + rep, rep + ":1:1: the replay holds more than"},
+      {"more than ten hours in all", "1 Q\n" + std::to_string(ten_hours) + " .\n", replay + rep,
+       rep + ":2:1: the replay holds more than " + std::to_string(ten_hours) + " frames"},
+      {"a zero byte for a key", std::string("5 R\0", 4), replay + rep, rep + ":1:4: unknown key '\\x00'"},
+      {"a long word after the keys", "5 R " + std::string(1 << 20, 'z'), replay + rep,
+       rep + ":1:5: unexpected text after the keys: 'zzzz"},
+      {"a frame past the end of the run", "",
+       "keyhop-replay --frame 109 " + dir + "/late.png " + dir + "/pit.maz " + dir + "/walk.rep",
+       dir + "/late.png: frame 109 was never played: the run ended after 108"},
+      {"a picture neither .png nor .bmp", "",
+       "keyhop-replay --frame 5 " + dir + "/p.gif " + dir + "/pit.maz " + dir + "/walk.rep",
+       dir + "/p.gif: a picture's name ends in .png or .bmp"},
+      {"a waypoint short of a number", "# goals\n15 9 16\n", solve,
+       way + ":2:8: expected ROW1: a waypoint is 'COL0 ROW0 COL1 ROW1 [air]' or 'exit'"},
+      {"a waypoint off the grid", "15 9 16 100\n", solve, way + ":1:9: ROW1 '100' is not 0 to 99"},
+      {"a word for a waypoint", "  home\n", solve, way + ":1:3: COL0 'home' is not 0 to 99, nor 'exit'"},
+      {"a waypoint box turned round", "16 9 15 9\n", solve, way + ":1:6: COL1 is left of COL0"},
+      {"a waypoint with a stray word", "15 9 16 9 ground\n", solve,
+       way + ":1:11: expected 'air' or nothing, found 'ground'"},
+      {"text after exit", "exit now\n", solve, way + ":1:6: unexpected 'now' after 'exit'"},
+      {"no waypoint", "# none yet\n", solve, way + ": holds no waypoint"},
+  };
+  for (const auto &c : cases) {
+    SCOPED_TRACE(c.what);
+    write_text(rep, c.file_text);
+    write_text(way, c.file_text);
+    std::string tool = c.command.substr(0, c.command.find(' '));
+    replay_result r = run_tool(dir, tool, c.command.substr(tool.size() + 1));
+    EXPECT_EQ(r.status, 1) << r.output.substr(0, 500);
+    EXPECT_NE(r.output.find(c.says), std::string::npos) << r.output.substr(0, 500);
+    std::string message = r.output.substr(r.output.rfind('\n', r.output.size() - 2) + 1);
+    EXPECT_LT(message.size(), 200u) << message.substr(0, 500);
+    for (char ch : r.output) EXPECT_TRUE(ch == '\n' || (ch >= ' ' && ch < 0x7f)) << int(ch);
+  }
+
+  // Exactly ten hours is a replay the runner takes: it quits at once.
+  write_text(rep, "1 Q\n" + std::to_string(ten_hours - 1) + " .\n");
+  replay_result fits = run_replay(dir, dir + "/pit.maz", rep);
+  EXPECT_EQ(fits.status, 0) << fits.output;
+  EXPECT_EQ(fits.fields["outcome"], "quit");
+}

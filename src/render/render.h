@@ -30,6 +30,9 @@ enum {
   OBJ_COUNT = 22
 };
 
+// An enemy's kind picks its picture: kinds 1 to ENEMY_KINDS have one, any other is never drawn.
+constexpr int ENEMY_KINDS = OBJ_ENEMY3 - OBJ_ENEMY1 + 1;
+
 constexpr const char *DATAFILE_NAME = "tolvi2.dat";
 // How the message for a datafile that cannot be found begins.
 constexpr const char *DATAFILE_MISSING = "Cannot find datafile";

@@ -3,8 +3,7 @@
 #include "player/player.h"
 #include "render/render.h"
 
-static constexpr int ENEMY_KINDS = 3;  // kinds 1 to 3 have images
-static constexpr int SHOT_TRAIL = 2;   // the shot's line reaches two pixels behind its point
+static constexpr int SHOT_TRAIL = 2;  // the shot's line reaches two pixels behind its point
 
 // A world position minus the view origin, when a w x h image there can reach the frame. Mended:
 // positions from a level file may be anywhere in the 32-bit range, so the difference is taken in 64

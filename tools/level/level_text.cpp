@@ -6,6 +6,8 @@
 #include <sstream>
 #include <vector>
 
+#include "input.h"
+
 namespace {
 
 struct glyph_rec {
@@ -232,7 +234,7 @@ class level_parser {
         return fail(err, line_no(at), 1, "the grid has more than " + std::to_string(MAP_H) + " lines");
       } else {
         return fail(err, line_no(at), words[0].column,
-                    "unknown line '" + words[0].text + "': expected 'cell' or 'enemy'");
+                    "unknown line '" + excerpt(words[0].text) + "': expected 'cell' or 'enemy'");
       }
     }
     for (int r = 0; r < MAP_H; r++)
@@ -278,7 +280,8 @@ class level_parser {
           continue;
         }
         const glyph_rec *g = glyph_of_char(ch);
-        if (g == nullptr) return fail(err, line_no(at), c + 1, std::string("unknown glyph '") + ch + "'");
+        if (g == nullptr)
+          return fail(err, line_no(at), c + 1, "unknown glyph '" + excerpt(std::string(1, ch)) + "'");
         level_.grid[r * MAP_W + c] = g->code;
       }
       if (line.size() != static_cast<size_t>(MAP_W))
@@ -293,11 +296,11 @@ class level_parser {
     if (words.size() != 4) return fail(err, line, words[0].column, "a cell line is 'cell COLUMN ROW CODE'");
     int32_t col = 0, row = 0, code = 0;
     if (!parse_number(words[1].text, col) || col < 0 || col >= MAP_W)
-      return fail(err, line, words[1].column, "column '" + words[1].text + "' is not 0 to 99");
+      return fail(err, line, words[1].column, "column '" + excerpt(words[1].text) + "' is not 0 to 99");
     if (!parse_number(words[2].text, row) || row < 0 || row >= MAP_H)
-      return fail(err, line, words[2].column, "row '" + words[2].text + "' is not 0 to 99");
+      return fail(err, line, words[2].column, "row '" + excerpt(words[2].text) + "' is not 0 to 99");
     if (!parse_number(words[3].text, code))
-      return fail(err, line, words[3].column, "code '" + words[3].text + "' is not a 32-bit number");
+      return fail(err, line, words[3].column, "code '" + excerpt(words[3].text) + "' is not a 32-bit number");
     int index = row * MAP_W + col;
     if (!is_other_[index])
       return fail(err, line, words[0].column,
@@ -315,8 +318,9 @@ class level_parser {
       return fail(err, line, words[0].column, "an enemy line is 'enemy INDEX name=value ...'");
     int32_t index = 0;
     if (!parse_number(words[1].text, index) || index < 0 || index >= ENEMY_COUNT)
-      return fail(err, line, words[1].column,
-                  "enemy index '" + words[1].text + "' is not 0 to " + std::to_string(ENEMY_COUNT - 1));
+      return fail(
+          err, line, words[1].column,
+          "enemy index '" + excerpt(words[1].text) + "' is not 0 to " + std::to_string(ENEMY_COUNT - 1));
     if (!enemy_lines_.insert({index, line}).second)
       return fail(err, line, words[1].column,
                   "enemy " + std::to_string(index) + " is already given on line " +
@@ -327,13 +331,14 @@ class level_parser {
       const std::string &t = words[w].text;
       size_t eq = t.find('=');
       if (eq == std::string::npos || eq == 0)
-        return fail(err, line, words[w].column, "expected name=value, found '" + t + "'");
+        return fail(err, line, words[w].column, "expected name=value, found '" + excerpt(t) + "'");
       std::string name = t.substr(0, eq), value = t.substr(eq + 1);
       int value_column = words[w].column + static_cast<int>(eq) + 1;
       const field_rec *field = nullptr;
       for (const field_rec &f : FIELDS)
         if (name == f.name) field = &f;
-      if (field == nullptr) return fail(err, line, words[w].column, "unknown enemy field '" + name + "'");
+      if (field == nullptr)
+        return fail(err, line, words[w].column, "unknown enemy field '" + excerpt(name) + "'");
       for (const std::string &s : seen)
         if (s == name) return fail(err, line, words[w].column, "field '" + name + "' is given twice");
       seen.push_back(name);
@@ -347,7 +352,7 @@ class level_parser {
           }
       if (!named && !parse_number(value, v))
         return fail(err, line, value_column,
-                    "value '" + value + "' of '" + name + "' is not a 32-bit number");
+                    "value '" + excerpt(value) + "' of '" + name + "' is not a 32-bit number");
       e.*field->member = v;
     }
     return true;

@@ -34,3 +34,8 @@ struct level_glyph {
 
 // Every glyph of the grid, in the order of the text's legend.
 std::vector<level_glyph> level_glyphs();
+
+// What the game accepts in a level but makes it unfair or unplayable, one sentence each, in the order
+// they are found: no start or exit tile, a door without its key or a key without its door, more spike
+// tiles than the game has spikes, an enemy in play whose kind has no picture.
+std::vector<std::string> level_warnings(const level_image &level);

@@ -3,9 +3,9 @@
 #include <cstring>
 #include <fstream>
 #include <iostream>
-#include <sstream>
 #include <string>
 
+#include "input.h"
 #include "level_text.h"
 
 namespace {
@@ -13,17 +13,9 @@ namespace {
 constexpr int EXIT_USAGE = 2;
 
 void usage() {
-  std::cerr << "usage: keyhop-level build LEVEL.txt LEVEL.maz\n"
-               "       keyhop-level dump LEVEL.maz [LEVEL.txt]\n";
-}
-
-bool read_file(const std::string &path, std::string &contents) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in) return false;
-  std::ostringstream all;
-  all << in.rdbuf();
-  contents = all.str();
-  return true;
+  std::cerr << "usage: keyhop-level build [--strict] LEVEL.txt LEVEL.maz\n"
+               "       keyhop-level dump LEVEL.maz [LEVEL.txt]\n"
+               "  --strict  a warning about the level is an error, and no level file is written\n";
 }
 
 // Writes beside the target first, so a failed write never leaves half a file under the real name.
@@ -45,10 +37,11 @@ bool write_file(const std::string &path, const std::string &contents) {
   return true;
 }
 
-int build(const std::string &in_path, const std::string &out_path) {
+int build(const std::string &in_path, const std::string &out_path, bool strict) {
   std::string text;
-  if (!read_file(in_path, text)) {
-    std::cerr << in_path << ": cannot be read\n";
+  read_status read = read_at_most(in_path, MAX_TEXT_BYTES, text);
+  if (read != READ_OK) {
+    std::cerr << in_path << ": " << read_failure(read, MAX_TEXT_BYTES) << "\n";
     return EXIT_FAILURE;
   }
   static level_image level;
@@ -57,6 +50,10 @@ int build(const std::string &in_path, const std::string &out_path) {
     std::cerr << in_path << ":" << error << "\n";
     return EXIT_FAILURE;
   }
+  std::vector<std::string> warnings = level_warnings(level);
+  for (const std::string &w : warnings)
+    std::cerr << in_path << (strict ? ": error: " : ": warning: ") << w << "\n";
+  if (strict && !warnings.empty()) return EXIT_FAILURE;
   if (!write_file(out_path, encode_level(level))) {
     std::cerr << out_path << ": cannot be written\n";
     return EXIT_FAILURE;
@@ -66,8 +63,15 @@ int build(const std::string &in_path, const std::string &out_path) {
 
 int dump(const std::string &in_path, const char *out_path) {
   std::string bytes;
-  if (!read_file(in_path, bytes)) {
-    std::cerr << in_path << ": cannot be read\n";
+  // Mended: the whole file was read before its size was looked at, so a device or a huge file filled
+  // the memory; no more than one byte past a level file's size is read now.
+  read_status read = read_at_most(in_path, LEVEL_BYTES, bytes);
+  if (read != READ_OK) {
+    std::cerr << in_path << ": "
+              << (read == READ_TOO_LONG
+                      ? "is longer than a level file, which is " + std::to_string(LEVEL_BYTES) + " bytes"
+                      : read_failure(read, LEVEL_BYTES))
+              << "\n";
     return EXIT_FAILURE;
   }
   static level_image level;
@@ -91,7 +95,10 @@ int dump(const std::string &in_path, const char *out_path) {
 }  // namespace
 
 int main(int argc, char **argv) {
-  if (argc == 4 && std::strcmp(argv[1], "build") == 0) return build(argv[2], argv[3]);
+  if (argc >= 2 && std::strcmp(argv[1], "build") == 0) {
+    bool strict = argc == 5 && std::strcmp(argv[2], "--strict") == 0;
+    if (argc == 4 || strict) return build(argv[argc - 2], argv[argc - 1], strict);
+  }
   if ((argc == 3 || argc == 4) && std::strcmp(argv[1], "dump") == 0)
     return dump(argv[2], argc == 4 ? argv[3] : nullptr);
   usage();

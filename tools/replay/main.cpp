@@ -1,6 +1,7 @@
 // keyhop-replay: plays a level or a campaign from program start with a recorded input, through the
 // game's own frame, with no display and no timer, and tells how it ended.
 #include <allegro.h>
+#include <strings.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -8,13 +9,12 @@
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
-#include <fstream>
 #include <map>
-#include <sstream>
 #include <string>
 #include <vector>
 
 #include "hazards/hazards.h"
+#include "input.h"
 #include "player/player.h"
 #include "render/render.h"
 #include "replay_input.h"
@@ -100,8 +100,8 @@ const char *outcome_name(outcome o) {
 
 class replay_run {
  public:
-  replay_run(std::vector<held_keys> frames, std::multimap<long, std::string> pictures, bool trace)
-      : frames_(std::move(frames)), pictures_(std::move(pictures)), trace_(trace) {}
+  replay_run(std::vector<key_run> runs, std::multimap<long, std::string> pictures, bool trace)
+      : frames_(std::move(runs)), pictures_(std::move(pictures)), trace_(trace) {}
 
   // Plays from program start; false on a fault of the files, already reported.
   bool play(const std::string &chosen, outcome &result) {
@@ -145,7 +145,7 @@ class replay_run {
   void report(outcome result) const {
     std::printf("outcome: %s\n", outcome_name(result));
     std::printf("level: %s\n", level_name_.c_str());
-    std::printf("frames: %ld\n", next_frame_);
+    std::printf("frames: %ld\n", frames_.used());
     std::printf("play_frames: %ld\n", play_frames_);
     std::printf("levels_won: %d\n", levels_won_);
     std::printf("losses: %d\n", losses_);
@@ -153,7 +153,16 @@ class replay_run {
     std::printf("checksum: %016llx\n", static_cast<unsigned long long>(state_checksum()));
   }
 
-  bool pictures_ok() const { return pictures_ok_; }
+  // A picture asked for after the run's last frame was never saved: each is named, and false.
+  bool pictures_ok() const {
+    bool ok = pictures_ok_;
+    for (auto picture = pictures_.upper_bound(frames_.used()); picture != pictures_.end(); ++picture) {
+      std::fprintf(stderr, "%s: frame %ld was never played: the run ended after %ld frames\n",
+                   picture->second.c_str(), picture->first, frames_.used());
+      ok = false;
+    }
+    return ok;
+  }
 
  private:
   bool open_campaign() {
@@ -173,14 +182,14 @@ class replay_run {
 
   // Holds the keys of the next recorded frame; false when the recording has run out.
   bool next_keys() {
-    if (next_frame_ >= static_cast<long>(frames_.size())) return false;
-    held_keys keys = frames_[next_frame_++];
+    held_keys keys;
+    if (!frames_.next(keys)) return false;
     for (int a = 0; a < ACTION_COUNT; a++) key[action_key[a]] = (keys & (1u << a)) ? 1 : 0;
     return true;
   }
 
   void after_frame(const char *screen_name) {
-    auto [first, last] = pictures_.equal_range(next_frame_);
+    auto [first, last] = pictures_.equal_range(frames_.used());
     for (auto picture = first; picture != last; ++picture)
       if (!save_picture(picture->second, screen)) {
         std::fprintf(stderr, "%s: the picture cannot be written\n", picture->second.c_str());
@@ -189,11 +198,9 @@ class replay_run {
     if (!trace_) return;
     std::printf(
         "trace %ld %s x=%d y=%d health=%d hurt=%d ground=%d jumping=%d keys=%d%d%d ammo=%d done=%d held=%s\n",
-        next_frame_, screen_name, you.x, you.y, you.health, you.hurt_time, you.on_ground, you.jumping,
-        you.key1, you.key2, you.key3, you.ammo, you.level_done, keys_text(current_keys()).c_str());
+        frames_.used(), screen_name, you.x, you.y, you.health, you.hurt_time, you.on_ground, you.jumping,
+        you.key1, you.key2, you.key3, you.ammo, you.level_done, keys_text(frames_.last()).c_str());
   }
-
-  held_keys current_keys() const { return next_frame_ > 0 ? frames_[next_frame_ - 1] : 0; }
 
   // One attempt at the level, with result set to how it ended. Returns true when the run goes on: a
   // retry after a loss, or the next level of a campaign.
@@ -239,24 +246,22 @@ class replay_run {
     return choice == END_CONTINUE;
   }
 
-  std::vector<held_keys> frames_;
+  replay_frames frames_;
   std::multimap<long, std::string> pictures_;
   bool trace_;
   bool pictures_ok_ = true;
-  long next_frame_ = 0;
   long play_frames_ = 0;
   int levels_won_ = 0;
   int losses_ = 0;
   std::string level_name_;
 };
 
-bool read_text(const std::string &path, std::string &text) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in) return false;
-  std::ostringstream all;
-  all << in.rdbuf();
-  text = all.str();
-  return true;
+// The two kinds of picture save_picture writes, told by the name's extension in either case.
+bool is_picture_name(const std::string &path) {
+  std::string ext = std::filesystem::path(path).extension().string();
+  for (const char *known : {".png", ".bmp"})
+    if (strcasecmp(ext.c_str(), known) == 0) return true;
+  return false;
 }
 
 }  // namespace
@@ -278,6 +283,10 @@ int main(int argc, char **argv) {
         usage();
         return EXIT_USAGE;
       }
+      if (!is_picture_name(argv[i + 2])) {
+        std::fprintf(stderr, "%s: a picture's name ends in .png or .bmp\n", argv[i + 2]);
+        return EXIT_FAILURE;
+      }
       pictures.insert({n, std::filesystem::absolute(argv[i + 2]).string()});
       i += 2;
     } else if (arg.rfind("--", 0) == 0) {
@@ -292,13 +301,14 @@ int main(int argc, char **argv) {
     return EXIT_USAGE;
   }
   std::string replay_text;
-  if (!read_text(names[1], replay_text)) {
-    std::fprintf(stderr, "%s: cannot be read\n", names[1].c_str());
+  read_status read = read_at_most(names[1], MAX_TEXT_BYTES, replay_text);
+  if (read != READ_OK) {
+    std::fprintf(stderr, "%s: %s\n", names[1].c_str(), read_failure(read, MAX_TEXT_BYTES).c_str());
     return EXIT_FAILURE;
   }
-  std::vector<held_keys> frames;
+  std::vector<key_run> runs;
   std::string error;
-  if (!parse_replay(replay_text, frames, error)) {
+  if (!parse_replay(replay_text, runs, error)) {
     std::fprintf(stderr, "%s:%s\n", names[1].c_str(), error.c_str());
     return EXIT_FAILURE;
   }
@@ -324,7 +334,7 @@ int main(int argc, char **argv) {
   buff = create_bitmap(SCREEN_W_PX, SCREEN_H_PX);
   screen = create_bitmap(SCREEN_W_PX, SCREEN_H_PX);
 
-  replay_run run(std::move(frames), std::move(pictures), trace);
+  replay_run run(std::move(runs), std::move(pictures), trace);
   outcome result = outcome::unfinished;
   if (!run.play(chosen, result)) return EXIT_FAILURE;
   run.report(result);

@@ -1,7 +1,9 @@
-// Reading the run-length text of a recorded input.
+// Reading the run-length text of a recorded input, and handing out its frames.
 #include "replay_input.h"
 
 #include <sstream>
+
+#include "input.h"
 
 namespace {
 
@@ -13,11 +15,13 @@ constexpr letter_rec LETTERS[] = {{'L', ACT_LEFT},     {'R', ACT_RIGHT}, {'U', A
                                   {'E', ACT_CONTINUE}, {'Q', ACT_QUIT},  {'P', ACT_PAUSE}};
 constexpr char NO_KEYS = '.';
 constexpr char COMMENT = '#';
-// A bound on one run that no real recording comes near, so a typo cannot ask for billions of frames.
-constexpr long MAX_RUN = 10000000;
 
 std::string where(int line, size_t column, const std::string &message) {
   return std::to_string(line) + ":" + std::to_string(column + 1) + ": " + message;
+}
+
+std::string too_long_message() {
+  return "the replay holds more than " + std::to_string(MAX_REPLAY_FRAMES) + " frames, ten hours of play";
 }
 
 }  // namespace
@@ -29,11 +33,12 @@ std::string keys_text(held_keys keys) {
   return out.empty() ? std::string(1, NO_KEYS) : out;
 }
 
-bool parse_replay(const std::string &text, std::vector<held_keys> &frames, std::string &error) {
-  frames.clear();
+bool parse_replay(const std::string &text, std::vector<key_run> &runs, std::string &error) {
+  runs.clear();
   std::istringstream in(text);
   std::string line;
   int line_no = 0;
+  long total = 0;
   while (std::getline(in, line)) {
     line_no++;
     size_t comment = line.find(COMMENT);
@@ -44,8 +49,8 @@ bool parse_replay(const std::string &text, std::vector<held_keys> &frames, std::
     long count = 0;
     while (i < line.size() && line[i] >= '0' && line[i] <= '9') {
       count = count * 10 + (line[i++] - '0');
-      if (count > MAX_RUN) {
-        error = where(line_no, count_start, "a run is at most " + std::to_string(MAX_RUN) + " frames");
+      if (total + count > MAX_REPLAY_FRAMES) {
+        error = where(line_no, count_start, too_long_message());
         return false;
       }
     }
@@ -60,8 +65,9 @@ bool parse_replay(const std::string &text, std::vector<held_keys> &frames, std::
     }
     size_t keys_end = line.find_first_of(" \t\r", keys_start);
     if (keys_end == std::string::npos) keys_end = line.size();
-    if (line.find_first_not_of(" \t\r", keys_end) != std::string::npos) {
-      error = where(line_no, line.find_first_not_of(" \t\r", keys_end), "unexpected text after the keys");
+    size_t after = line.find_first_not_of(" \t\r", keys_end);
+    if (after != std::string::npos) {
+      error = where(line_no, after, "unexpected text after the keys: '" + excerpt(line.substr(after)) + "'");
       return false;
     }
     held_keys keys = 0;
@@ -72,15 +78,30 @@ bool parse_replay(const std::string &text, std::vector<held_keys> &frames, std::
         for (const letter_rec &l : LETTERS)
           if (l.letter == word[k]) found = &l;
         if (found == nullptr) {
-          error =
-              where(line_no, keys_start + k,
-                    std::string("unknown key '") + word[k] + "': keys are L R U S E Q P, or '.' for none");
+          error = where(
+              line_no, keys_start + k,
+              "unknown key '" + excerpt(word.substr(k, 1)) + "': keys are L R U S E Q P, or '.' for none");
           return false;
         }
         keys |= static_cast<held_keys>(1u << found->act);
       }
     }
-    frames.insert(frames.end(), static_cast<size_t>(count), keys);
+    total += count;
+    runs.push_back({count, keys});
   }
+  return true;
+}
+
+replay_frames::replay_frames(std::vector<key_run> runs) : runs_(std::move(runs)) {}
+
+bool replay_frames::next(held_keys &keys) {
+  while (run_ < runs_.size() && used_in_run_ == runs_[run_].frames) {
+    run_++;
+    used_in_run_ = 0;
+  }
+  if (run_ == runs_.size()) return false;
+  used_in_run_++;
+  used_++;
+  keys = last_ = runs_[run_].keys;
   return true;
 }

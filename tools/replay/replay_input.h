@@ -6,14 +6,43 @@
 #include <vector>
 
 #include "player/player.h"
+#include "shell/shell.h"
 
 // One bit per action of player.h: bit ACT_LEFT for Left, and so on.
 using held_keys = uint8_t;
 
+// One line of a replay: the keys held for a number of frames in a row.
+struct key_run {
+  long frames;
+  held_keys keys;
+};
+
+// Ten hours of play: no real recording comes near it, and a typo cannot ask for billions of frames.
+constexpr long MAX_REPLAY_FRAMES = 10L * 60 * 60 * 1000 / FRAME_MS;
+
 // The text has one run per line, "COUNT KEYS", where KEYS is '.' for none or letters from
-// L (Left), R (Right), U (Up), S (Space), E (Enter), Q (Esc), P (pause); '#' starts a comment.
+// L (Left), R (Right), U (Up), S (Space), E (Enter), Q (Esc), P (pause); '#' starts a comment. The runs
+// are kept as they are written, never expanded, and together hold at most MAX_REPLAY_FRAMES frames.
 // On failure returns false with error as "LINE:COLUMN: message".
-bool parse_replay(const std::string &text, std::vector<held_keys> &frames, std::string &error);
+bool parse_replay(const std::string &text, std::vector<key_run> &runs, std::string &error);
+
+// The frames of a list of runs, one after the other.
+class replay_frames {
+ public:
+  explicit replay_frames(std::vector<key_run> runs);
+  // The keys of the next frame; false when the runs are used up.
+  bool next(held_keys &keys);
+  // The keys of the last frame handed out, none before the first.
+  held_keys last() const { return last_; }
+  long used() const { return used_; }
+
+ private:
+  std::vector<key_run> runs_;
+  size_t run_ = 0;
+  long used_in_run_ = 0;
+  long used_ = 0;
+  held_keys last_ = 0;
+};
 
 // The key letters of one frame, '.' for none.
 std::string keys_text(held_keys keys);

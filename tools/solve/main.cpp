@@ -2,11 +2,11 @@
 // own frame, guided by waypoints that the level's author gives.
 #include <allegro.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <fstream>
 #include <queue>
 #include <sstream>
 #include <string>
@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "hazards/hazards.h"
+#include "input.h"
 #include "player/player.h"
 #include "render/render.h"
 #include "replay_input.h"
@@ -53,33 +54,82 @@ struct goal_rec {
   int x0, y0, x1, y1;  // the player's x and y must lie within, in pixels
 };
 
-bool read_goals(const std::string &path, std::vector<goal_rec> &goals) {
-  std::ifstream in(path);
-  if (!in) return false;
+// One word of a waypoint line and the column it starts at, counted from 1.
+struct word_rec {
+  std::string text;
+  int column;
+};
+
+std::vector<word_rec> split_words(const std::string &line) {
+  std::vector<word_rec> words;
+  size_t i = 0;
+  while ((i = line.find_first_not_of(" \t\r", i)) != std::string::npos) {
+    size_t end = std::min(line.find_first_of(" \t\r", i), line.size());
+    words.push_back({line.substr(i, end - i), static_cast<int>(i) + 1});
+    i = end;
+  }
+  return words;
+}
+
+// A column or row of the grid, 0 to 99.
+bool read_cell_number(const std::string &text, int limit, int &value) {
+  if (text.empty() || text.size() > 2 || text.find_first_not_of("0123456789") != std::string::npos)
+    return false;
+  value = std::stoi(text);
+  return value < limit;
+}
+
+// Reads the waypoints; on a fault returns false with error as "LINE:COLUMN: message".
+bool parse_goals(const std::string &text, std::vector<goal_rec> &goals, std::string &error) {
+  std::istringstream in(text);
   std::string line;
-  while (std::getline(in, line)) {
-    line = line.substr(0, line.find('#'));
-    std::istringstream words(line);
-    std::string first;
-    if (!(words >> first)) continue;
+  auto fail = [&error](int line_no, int column, const std::string &message) {
+    error = std::to_string(line_no) + ":" + std::to_string(column) + ": " + message;
+    return false;
+  };
+  for (int line_no = 1; std::getline(in, line); line_no++) {
+    std::vector<word_rec> words = split_words(line.substr(0, line.find('#')));
+    if (words.empty()) continue;
     goal_rec g{};
-    if (first == "exit") {
+    if (words[0].text == "exit") {
+      if (words.size() > 1)
+        return fail(line_no, words[1].column, "unexpected '" + excerpt(words[1].text) + "' after 'exit'");
       g.exit = true;
-    } else {
-      int c0 = std::atoi(first.c_str()), r0 = 0, c1 = 0, r1 = 0;
-      if (!(words >> r0 >> c1 >> r1)) return false;
-      std::string flag;
-      words >> flag;
-      g.standing = flag != "air";
-      // The player's box lies in the cells: its top-left corner may start a little left of and above them.
-      g.x0 = c0 * TILE - PLAYER_W / 2;
-      g.x1 = c1 * TILE + TILE - 1 - PLAYER_W / 2;
-      g.y0 = r0 * TILE - TILE / 2;
-      g.y1 = r1 * TILE + TILE - 1 - PLAYER_H / 2;
+      goals.push_back(g);
+      continue;
     }
+    const char *names[] = {"COL0", "ROW0", "COL1", "ROW1"};
+    int cells[4];
+    for (int n = 0; n < 4; n++) {
+      if (n >= static_cast<int>(words.size()))
+        return fail(
+            line_no, words.back().column + static_cast<int>(words.back().text.size()),
+            std::string("expected ") + names[n] + ": a waypoint is 'COL0 ROW0 COL1 ROW1 [air]' or 'exit'");
+      if (!read_cell_number(words[n].text, n % 2 == 0 ? MAP_W : MAP_H, cells[n]))
+        return fail(line_no, words[n].column,
+                    std::string(names[n]) + " '" + excerpt(words[n].text) + "' is not 0 to 99" +
+                        (n == 0 ? ", nor 'exit'" : ""));
+    }
+    if (cells[2] < cells[0]) return fail(line_no, words[2].column, "COL1 is left of COL0");
+    if (cells[3] < cells[1]) return fail(line_no, words[3].column, "ROW1 is above ROW0");
+    if (words.size() > 4 && words[4].text != "air")
+      return fail(line_no, words[4].column,
+                  "expected 'air' or nothing, found '" + excerpt(words[4].text) + "'");
+    if (words.size() > 5)
+      return fail(line_no, words[5].column, "unexpected '" + excerpt(words[5].text) + "'");
+    g.standing = words.size() == 4;
+    // The player's box lies in the cells: its top-left corner may start a little left of and above them.
+    g.x0 = cells[0] * TILE - PLAYER_W / 2;
+    g.x1 = cells[2] * TILE + TILE - 1 - PLAYER_W / 2;
+    g.y0 = cells[1] * TILE - TILE / 2;
+    g.y1 = cells[3] * TILE + TILE - 1 - PLAYER_H / 2;
     goals.push_back(g);
   }
-  return !goals.empty();
+  if (goals.empty()) {
+    error = " holds no waypoint";
+    return false;
+  }
+  return true;
 }
 
 // Everything a frame can change, enough to carry on the search from any state found.
@@ -315,9 +365,15 @@ int main(int argc, char **argv) {
     usage();
     return EXIT_USAGE;
   }
+  std::string waypoints, error;
+  read_status read = read_at_most(names[1], MAX_TEXT_BYTES, waypoints);
+  if (read != READ_OK) {
+    std::fprintf(stderr, "%s: %s\n", names[1].c_str(), read_failure(read, MAX_TEXT_BYTES).c_str());
+    return EXIT_FAILURE;
+  }
   std::vector<goal_rec> goals;
-  if (!read_goals(names[1], goals)) {
-    std::fprintf(stderr, "%s: cannot be read, or holds no waypoint\n", names[1].c_str());
+  if (!parse_goals(waypoints, goals, error)) {
+    std::fprintf(stderr, "%s:%s\n", names[1].c_str(), error.c_str());
     return EXIT_FAILURE;
   }
   install_allegro(SYSTEM_NONE, &errno, atexit);
