@@ -1,5 +1,5 @@
 // The fuzz targets' start: the library without drivers, the tests' datafile made in memory, a scratch
-// folder.
+// folder, and levels started from the input.
 #include "headless.h"
 
 #include <allegro.h>
@@ -11,7 +11,18 @@
 #include <filesystem>
 
 #include "memory_datafile.h"
+#include "player/player.h"
 #include "render/render.h"
+#include "world/world.h"
+
+namespace {
+
+constexpr int KEY_LEFT_BIT = 1;
+constexpr int KEY_RIGHT_BIT = 2;
+constexpr int KEY_UP_BIT = 4;
+constexpr int KEY_SPACE_BIT = 8;
+
+}  // namespace
 
 void start_headless() {
   static bool started = false;
@@ -41,4 +52,39 @@ void write_bytes(const std::string &path, const uint8_t *bytes, size_t size) {
   if (f == nullptr) std::abort();
   if (size > 0 && std::fwrite(bytes, 1, size, f) != size) std::abort();
   if (std::fclose(f) != 0) std::abort();
+}
+
+level_input split_level_input(const uint8_t *bytes, size_t size) {
+  size_t script_len = size > 0 ? bytes[0] : 0;
+  if (script_len + 1 > size) script_len = size > 0 ? size - 1 : 0;
+  size_t level_start = size > 0 ? script_len + 1 : 0;
+  return {bytes + 1, script_len, bytes + level_start, size - level_start};
+}
+
+void start_level_input(const level_input &in, camera_rec &cam) {
+  start_headless();
+  reset_run();
+  hold_script_keys(in, -1);
+  static const std::string path = scratch_dir() + "/level.maz";
+  write_bytes(path, in.level, in.level_len);
+  std::snprintf(filename, FILENAME_SIZE, "%s", path.c_str());
+  if (start_level() != LEVEL_READY) std::abort();
+  begin_play(cam);
+}
+
+void hold_script_keys(const level_input &in, int frame) {
+  uint8_t bits = frame >= 0 && in.script_len > 0 ? in.script[frame % in.script_len] : 0;
+  key[KEY_LEFT] = (bits & KEY_LEFT_BIT) != 0;
+  key[KEY_RIGHT] = (bits & KEY_RIGHT_BIT) != 0;
+  key[KEY_UP] = (bits & KEY_UP_BIT) != 0;
+  key[KEY_SPACE] = (bits & KEY_SPACE_BIT) != 0;
+}
+
+void check_play_state(const camera_rec &cam) {
+  bool camera_in_grid = cam.cam_tile_x >= 0 && cam.cam_tile_x <= CAM_MAX_TILE_X && cam.cam_tile_y >= 0 &&
+                        cam.cam_tile_y <= CAM_MAX_TILE_Y && cam.cam_pixel_x >= 0 && cam.cam_pixel_x <= TILE &&
+                        cam.cam_pixel_y >= 0 && cam.cam_pixel_y <= TILE;
+  bool health_in_range = you.health >= 0 && you.health <= START_HEALTH;
+  bool inside_columns = you.x >= 0 && you.x <= MAP_PIXELS_W - PLAYER_W;
+  if (!camera_in_grid || !health_in_range || !inside_columns) std::abort();
 }

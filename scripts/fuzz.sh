@@ -1,31 +1,48 @@
 #!/usr/bin/env bash
-# Builds the fuzz targets with clang and runs each for the given seconds (default 600) on a corpus
-# seeded from the shipped levels and campaigns, after replaying every saved regression input.
+# Builds the fuzz targets with clang, replays every saved regression input, then fuzzes every target
+# for SECONDS in all (default 600) on at most WORKERS cores (default 4). The targets run side by side in
+# libFuzzer's fork mode; when there are more targets than workers they take turns in rounds that share
+# the time. Corpora, findings and logs go under build-fuzz/, always by absolute path: the campaign
+# target changes folder, and a relative corpus would be silently skipped.
+#   scripts/fuzz.sh [SECONDS] [WORKERS]
 set -euo pipefail
 cd "$(dirname "$0")/.."
 seconds=${1:-600}
+workers=${2:-4}
 scripts/install-deps.sh
 root=$PWD
-out=build-fuzz
+out=$root/build-fuzz
 CC=clang CXX=clang++ cmake -S . -B "$out" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DKEYHOP_FUZZ=ON >/dev/null
-targets=(level_fuzz campaign_fuzz)
+
+# Each target: its name, the largest input it is given, and how its corpus is seeded. The deep target
+# comes first, so that it is in the first round with the most time.
+targets=(
+  "level_fuzz 60000 levels"
+  "level_start_fuzz 60000 levels"
+  "rules_fuzz 60000 levels"
+  "level_text_fuzz 20000 texts"
+  "campaign_fuzz 4096 campaigns"
+  "replay_fuzz 4096 replays"
+  "settings_fuzz 2048 settings"
+)
+names=()
+for t in "${targets[@]}"; do names+=("${t%% *}"); done
+build=("${names[@]}")
 # The shipped levels and campaigns are built into the fuzz build's game folder when the project has them.
-if ninja -C "$out" -t targets all | grep -q '^levels:'; then targets+=(levels); fi
-cmake --build "$out" -j "$(nproc)" --target "${targets[@]}"
+if ninja -C "$out" -t targets all | grep -q '^levels:'; then build+=(levels); fi
+cmake --build "$out" -j "$workers" --target "${build[@]}"
 game="$out/game"
-mkdir -p "$out/artifacts"
+rm -rf "$out/artifacts" "$out/logs"
+mkdir -p "$out/artifacts" "$out/logs"
 
 # A level seed is a key script (length byte, then one byte a frame) and the level file.
 seed_levels() {
   local corpus=$1 script=$'\x04\x02\x06\x0a\x02' n=0
-  for level in fuzz/seeds/level_fuzz/* "$game"/*.maz; do
+  cp fuzz/seeds/level_fuzz/* "$corpus/"
+  for level in "$game"/*.maz; do
     [ -f "$level" ] || continue
-    if [[ $level == *.maz ]]; then
-      { printf '%s' "$script"; cat "$level"; } >"$corpus/shipped-$n"
-      n=$((n + 1))
-    else
-      cp "$level" "$corpus/"
-    fi
+    { printf '%s' "$script"; cat "$level"; } >"$corpus/shipped-$n"
+    n=$((n + 1))
   done
 }
 
@@ -40,24 +57,61 @@ seed_campaigns() {
   done
 }
 
-fuzz() {
-  local target=$1 max_len=$2 corpus="$root/$out/corpus/$1" regressions="$root/fuzz/regressions/$1"
-  mkdir -p "$corpus"
-  "seed_${3}" "$corpus"
+seed_texts() { cp levels/*.lvl "$1/"; }
+seed_replays() { cp levels/replays/*.rep levels/replays/*.way "$1/"; }
+seed_settings() { cp fuzz/seeds/settings_fuzz/* "$1/"; }
+
+# Every saved regression input of every target runs once first; any failure stops the script.
+for t in "${targets[@]}"; do
+  read -r name max_len seeds <<<"$t"
+  regressions="$root/fuzz/regressions/$name"
   if compgen -G "$regressions/*" >/dev/null; then
-    echo "== $target: replaying $(ls "$regressions" | wc -l) regression inputs"
-    "$out/fuzz/$target" "$regressions"/* 2>&1 | tail -n 1
-    cp "$regressions"/* "$corpus/"
+    echo "== $name: replaying $(ls "$regressions" | wc -l) regression inputs"
+    (cd "$out" && "$out/fuzz/$name" "$regressions"/* >"$out/logs/$name-regressions.log" 2>&1) ||
+      { tail -n 30 "$out/logs/$name-regressions.log"; exit 1; }
   fi
-  echo "== $target: fuzzing for $seconds s"
-  "$out/fuzz/$target" -max_total_time="$seconds" -timeout=10 -max_len="$max_len" -print_final_stats=1 \
-    -artifact_prefix="$root/$out/artifacts/$target-" "$corpus" 2>&1 | grep -E '^(stat::number_of_executed_units|Done|==[0-9]+==ERROR|SUMMARY|INFO: Seed)|runtime error|deadly signal|timeout' || true
-  # The pipe above hides the status; a finding leaves its input in the artifacts folder.
-  if compgen -G "$out/artifacts/$target-*" >/dev/null; then
-    echo "$target: finding saved as $(ls "$out"/artifacts/"$target"-*)" >&2
-    return 1
-  fi
+done
+
+# One target in fork mode for the given seconds with the given workers, its output in its log.
+fuzz() {
+  local name=$1 max_len=$2 seeds=$3 time=$4 jobs=$5 corpus="$out/corpus/$1"
+  mkdir -p "$corpus"
+  "seed_$seeds" "$corpus"
+  if compgen -G "$root/fuzz/regressions/$name/*" >/dev/null; then cp "$root/fuzz/regressions/$name"/* "$corpus/"; fi
+  (cd "$out" && "$out/fuzz/$name" -fork="$jobs" -max_total_time="$time" -timeout=10 -max_len="$max_len" \
+    -artifact_prefix="$out/artifacts/$name-" "$corpus" >"$out/logs/$name.log" 2>&1) || true
 }
 
-fuzz level_fuzz 60000 levels
-fuzz campaign_fuzz 4096 campaigns
+rounds=$(((${#targets[@]} + workers - 1) / workers))
+round_seconds=$((seconds / rounds))
+for ((first = 0; first < ${#targets[@]}; first += workers)); do
+  batch=("${targets[@]:first:workers}")
+  echo "== fuzzing ${#batch[@]} targets side by side for $round_seconds s on $workers workers"
+  for ((i = 0; i < ${#batch[@]}; i++)); do
+    read -r name max_len seeds <<<"${batch[i]}"
+    jobs=$((workers / ${#batch[@]} + (i < workers % ${#batch[@]} ? 1 : 0)))
+    fuzz "$name" "$max_len" "$seeds" "$round_seconds" "$jobs" &
+  done
+  wait
+done
+
+# The fork mode's last status line holds the runs of all its workers: "#RUNS: cov: ... time: SECONDSs".
+status=0
+total=0
+printf '%-18s %12s %8s %10s  %s\n' target runs seconds exec/s findings
+for name in "${names[@]}"; do
+  line=$(grep -E '^#[0-9]+: cov:' "$out/logs/$name.log" | tail -n 1 || true)
+  runs=$(sed -E 's/^#([0-9]+):.*/\1/' <<<"$line")
+  time=$(sed -E 's/.* time: ([0-9]+)s.*/\1/' <<<"$line")
+  runs=${runs:-0}
+  time=${time:-0}
+  findings=$(find "$out/artifacts" -name "$name-*" | wc -l)
+  printf '%-18s %12s %8s %10s  %s\n' "$name" "$runs" "$time" "$((time > 0 ? runs / time : 0))" "$findings"
+  total=$((total + runs))
+  if [ "$findings" -gt 0 ] || [ -z "$line" ]; then
+    echo "$name: see $out/logs/$name.log; findings: $(find "$out/artifacts" -name "$name-*" | tr '\n' ' ')" >&2
+    status=1
+  fi
+done
+echo "fuzzing: $total runs in $seconds s on $workers workers"
+exit "$status"

@@ -16,7 +16,8 @@ cmake -S . -B build-asan -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DKEYHOP_SAN
 cmake --build build-asan -j "$jobs"
 ctest --test-dir build-asan --output-on-failure -j "$jobs"
 
-fuzz_seconds=25
+# Every fuzz target for about 25 s: seven targets on four workers take two rounds of 25 s.
+fuzz_seconds=50
 scripts/fuzz.sh "$fuzz_seconds"
 
 # The Debian package: built, checked by lintian, compared with cmake --install, unpacked and played.

@@ -96,13 +96,7 @@ void begin_play(camera_rec &cam) {
   pause_level_start();
 }
 
-bool play_frame(camera_rec &cam) {
-  frame_events = 0;
-  // A paused frame is still paced as a frame, so the loop sleeps, but no rule runs and nothing moves.
-  if (pause_look()) {
-    game_time = 0;
-    return false;
-  }
+void frame_rules(camera_rec &cam) {
   cam.anim_count++;
   if (you.fire_delay > 0) you.fire_delay--;
   if (you.shot_delay > 0) you.shot_delay--;
@@ -138,6 +132,16 @@ bool play_frame(camera_rec &cam) {
   if (you.fire_delay == 0) enemy_shoot();
   move_bullets();
   check_enemy_hit();
+}
+
+bool play_frame(camera_rec &cam) {
+  frame_events = 0;
+  // A paused frame is still paced as a frame, so the loop sleeps, but no rule runs and nothing moves.
+  if (pause_look()) {
+    game_time = 0;
+    return false;
+  }
+  frame_rules(cam);
   draw_all(cam.cam_tile_x, cam.prev_cam_tile_x, cam.cam_tile_y, cam.prev_cam_tile_y, cam.cam_pixel_x,
            cam.cam_pixel_y);
   cam.prev_cam_tile_x = cam.cam_tile_x;

@@ -138,6 +138,9 @@ int camera_step(camera_rec &cam);
 void begin_play(camera_rec &cam);
 // One frame without its wait and end tests; false when play is paused and nothing of it ran.
 bool play_frame(camera_rec &cam);
+// What play_frame does when it plays, before it draws: the frame's rules alone, for tools that never
+// look at a picture.
+void frame_rules(camera_rec &cam);
 
 // Pause: a fresh press of the pause key, or the window losing the focus, stops play; a fresh press
 // starts it again. Set by the library when the game's window loses the focus.

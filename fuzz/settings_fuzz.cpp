@@ -1,0 +1,30 @@
+// Fuzz target, fast: the game's settings file from arbitrary bytes, read as the game reads it at start.
+// Whatever the file holds, every setting comes out as one the game can use.
+#include <allegro.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+
+#include "headless.h"
+#include "shell/shell.h"
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t *bytes, size_t size) {
+  static bool quiet = false;
+  if (!quiet) {
+    // The messages about bad values go to standard output, one a bad line; the fuzzer needs none.
+    if (std::freopen("/dev/null", "w", stdout) == nullptr) std::abort();
+    quiet = true;
+  }
+  start_headless();
+  static const std::string path = scratch_dir() + "/keyhop.cfg";
+  write_bytes(path, bytes, size);
+  settings_rec s = read_settings(path);
+  bool display_ok =
+      s.display == DISPLAY_ORIGINAL || s.display == DISPLAY_WINDOW || s.display == DISPLAY_FULLSCREEN;
+  bool scale_ok = s.scale == SCALE_AUTO || (s.scale >= 1 && s.scale <= SCALE_MAX);
+  bool keys_ok = true;
+  for (int k : s.keys) keys_ok = keys_ok && k > 0 && k < KEY_MAX;
+  if (!display_ok || !scale_ok || !keys_ok) std::abort();
+  return 0;
+}
