@@ -162,3 +162,23 @@ TEST_F(Damage, NoSpikeTestWhileInvulnerable) {
 }
 
 }  // namespace
+
+// Kept quirk: the kind only picks the picture. An enemy of a kind that has none is never drawn, yet it
+// patrols and hurts as any other.
+TEST_F(Damage, AnEnemyOfAKindWithoutAPictureStillMovesAndHurts) {
+  for (int32_t kind : {0, ENEMY_KINDS + 1, INT32_MIN}) {
+    SCOPED_TRACE(kind);
+    SetUp();
+    enemy[3] = standing_enemy(you.x + 11, you.y, kind);
+    enemy[3].move = MOVE_HORIZONTAL;
+    enemy[3].dir = 0;
+    enemy[3].x_turn1 = you.x - 50;
+    move_enemies();
+    EXPECT_EQ(enemy[3].x, you.x + 10);
+    frame();
+    EXPECT_EQ(you.health, START_HEALTH);
+    move_enemies();
+    frame();
+    EXPECT_EQ(you.health, START_HEALTH - 1);
+  }
+}

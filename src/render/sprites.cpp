@@ -18,6 +18,7 @@ static bool on_frame(int64_t x, int64_t y, int view_x, int view_y, int w, int h,
 }
 
 void draw_enemy(BITMAP *bmp, int kind, int facing, int x, int y) {
+  // Kept quirk: an enemy of any other kind is never drawn, though it moves and hurts.
   if (kind < 1 || kind > ENEMY_KINDS) return;
   BITMAP *image = (BITMAP *)data[OBJ_ENEMY1 + kind - 1].dat;
   if (facing == FACING_RIGHT) masked_blit(image, bmp, 0, 0, x, y, IMAGE_PX, IMAGE_PX);

@@ -10,7 +10,8 @@ read_status read_at_most(const std::string &path, size_t limit, std::string &con
   std::unique_ptr<FILE, int (*)(FILE *)> file(std::fopen(path.c_str(), "rb"), std::fclose);
   if (!file) return READ_MISSING;
   char chunk[1 << 16];
-  // Never more than one byte past the limit is read, so an endless device is refused at once.
+  // Mended: the tools read their inputs whole, however large; never more than one byte past the limit
+  // is read now, so an endless device is refused at once.
   for (;;) {
     size_t want = std::min(sizeof(chunk), limit + 1 - contents.size());
     size_t got = std::fread(chunk, 1, want, file.get());
@@ -29,6 +30,7 @@ std::string read_failure(read_status status, size_t limit) {
   return "cannot be read";
 }
 
+// Mended: messages quoted the offending text whole, a 10 MB word or raw NUL bytes.
 std::string excerpt(const std::string &text) {
   static const char HEX[] = "0123456789abcdef";
   std::string out;

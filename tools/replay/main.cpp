@@ -153,7 +153,7 @@ class replay_run {
     std::printf("checksum: %016llx\n", static_cast<unsigned long long>(state_checksum()));
   }
 
-  // A picture asked for after the run's last frame was never saved: each is named, and false.
+  // Mended: a picture asked for after the run's last frame was quietly never saved; each is named now.
   bool pictures_ok() const {
     bool ok = pictures_ok_;
     for (auto picture = pictures_.upper_bound(frames_.used()); picture != pictures_.end(); ++picture) {
@@ -256,7 +256,8 @@ class replay_run {
   std::string level_name_;
 };
 
-// The two kinds of picture save_picture writes, told by the name's extension in either case.
+// The two kinds of picture save_picture writes, told by the name's extension in either case. Mended: any
+// other name was written as a PNG.
 bool is_picture_name(const std::string &path) {
   std::string ext = std::filesystem::path(path).extension().string();
   for (const char *known : {".png", ".bmp"})

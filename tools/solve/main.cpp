@@ -79,7 +79,8 @@ bool read_cell_number(const std::string &text, int limit, int &value) {
   return value < limit;
 }
 
-// Reads the waypoints; on a fault returns false with error as "LINE:COLUMN: message".
+// Reads the waypoints; on a fault returns false with error as "LINE:COLUMN: message". Mended: the numbers
+// were read with atoi, so a word or a missing number silently became some other waypoint.
 bool parse_goals(const std::string &text, std::vector<goal_rec> &goals, std::string &error) {
   std::istringstream in(text);
   std::string line;
