@@ -8,7 +8,7 @@
 #include <map>
 #include <sstream>
 
-#include "../tools/replay/replay_input.h"
+#include "replay_input.h"
 #include "support.h"
 
 namespace {
@@ -172,9 +172,10 @@ TEST(SoundEvents, TheShippedCampaignSoundsAsOftenAsItsRunDoes) {
   std::ifstream in(replay);
   std::stringstream text;
   text << in.rdbuf();
-  std::vector<held_keys> frames;
+  std::vector<key_run> runs;
   std::string error;
-  ASSERT_TRUE(parse_replay(text.str(), frames, error)) << error;
+  ASSERT_TRUE(parse_replay(text.str(), runs, error)) << error;
+  replay_frames frames(runs);
 
   const std::filesystem::path here = std::filesystem::current_path();
   std::filesystem::current_path(game_dir());
@@ -183,11 +184,10 @@ TEST(SoundEvents, TheShippedCampaignSoundsAsOftenAsItsRunDoes) {
   std::strcpy(filename, "campaign.cpn");
   single_or_multi = MODE_CAMPAIGN;
   ASSERT_EQ(start_campaign(), CAMPAIGN_READY);
-  size_t next = 0;
   auto next_keys = [&] {
-    if (next == frames.size()) return false;
-    for (int a = 0; a < ACTION_COUNT; a++) key[action_key[a]] = (frames[next] >> a) & 1;
-    next++;
+    held_keys keys;
+    if (!frames.next(keys)) return false;
+    for (int a = 0; a < ACTION_COUNT; a++) key[action_key[a]] = (keys >> a) & 1;
     return true;
   };
   tally t;
@@ -200,7 +200,7 @@ TEST(SoundEvents, TheShippedCampaignSoundsAsOftenAsItsRunDoes) {
       int alive = 0;
       for (const enemy_rec &e : enemy) alive += e.alive == IN_PLAY;
       play_frame(cam);
-      count_frame(t, before, alive, next);
+      count_frame(t, before, alive, static_cast<size_t>(frames.used()));
       if (you.health == 0 || you.level_done != 0) break;
     }
     end_choice choice = END_WAITING;

@@ -212,7 +212,7 @@ class replay_run {
       }
       if (play_frame(cam)) play_frames_++;
       after_frame("play");
-      print_sound_track(next_frame_);
+      print_sound_track(frames_.used());
       if (you.health == 0) {
         losses_++;
         return end_screen(LOST_MESSAGE, outcome::lost, result);
