@@ -304,6 +304,14 @@ def main():
         if os.path.exists(target):
             faults.append("%s: a failed write left %s" % (name, target))
 
+    # A file that is not 59,200 bytes long is not opened, as keyhop-level dump does not read it.
+    short = os.path.join(work, "short.maz")
+    with open(short, "wb") as f:
+        f.write(crafted_level()[:100])
+    r = ed.export("tmx", short, os.path.join(work, "short.tmx"))
+    if r.returncode == 0 or "short.maz is 100 bytes long; a level file is 59200" not in r.stdout + r.stderr:
+        faults.append("short: status %d, output %r" % (r.returncode, r.stdout + r.stderr))
+
     faults = [f for f in faults if f]
     for f in faults:
         print("FAIL", f)
