@@ -111,7 +111,12 @@ for name in "${names[@]}"; do
   if [ "$findings" -gt 0 ] || [ -z "$line" ]; then
     echo "$name: see $out/logs/$name.log; findings: $(find "$out/artifacts" -name "$name-*" | tr '\n' ' ')" >&2
     status=1
+    verdict=failed
+  else
+    verdict=passed
   fi
+  # scripts/test.sh counts these lines, one test a target.
+  echo "fuzz $name: $verdict"
 done
 echo "fuzzing: $total runs in $seconds s on $workers workers"
 exit "$status"

@@ -5,20 +5,72 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 scripts/install-deps.sh
 jobs=$(nproc)
-cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
-cmake --build build -j "$jobs"
-ctest --test-dir build --output-on-failure -j "$jobs"
+
+# Every stage adds to these; the last line of the output is "N passed, N failed". A build that fails
+# counts as one failed test and its stage's tests are not run.
+passed=0
+failed=0
+
+# Builds a folder and runs its ctest suite, adding its counts from ctest's own summary line.
+ctest_stage() {
+  local dir=$1 log summary
+  shift
+  if ! cmake -S . -B "$dir" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo "$@" >/dev/null ||
+    ! cmake --build "$dir" -j "$jobs"; then
+    echo "== $dir: the build failed"
+    failed=$((failed + 1))
+    return
+  fi
+  log=$(mktemp)
+  ctest --test-dir "$dir" --output-on-failure -j "$jobs" 2>&1 | tee "$log" || true
+  summary=$(grep -E '^[0-9]+% tests passed, [0-9]+ tests? failed out of [0-9]+' "$log" | tail -n 1 || true)
+  rm -f "$log"
+  if [[ $summary =~ ([0-9]+)\ tests?\ failed\ out\ of\ ([0-9]+) ]]; then
+    failed=$((failed + BASH_REMATCH[1]))
+    passed=$((passed + BASH_REMATCH[2] - BASH_REMATCH[1]))
+  else
+    echo "== $dir: ctest gave no summary"
+    failed=$((failed + 1))
+  fi
+}
+
+# Runs a command that is one test: passed when it ends with status 0.
+status_stage() {
+  if "$@"; then
+    passed=$((passed + 1))
+  else
+    echo "== $*: failed"
+    failed=$((failed + 1))
+  fi
+}
+
+ctest_stage build
 
 # Any sanitizer report ends the program with a failure. Leaks are not looked for: the game and its
 # tools keep the datafile and their bitmaps until the program ends, by design.
 export ASAN_OPTIONS=detect_leaks=0:abort_on_error=1
-cmake -S . -B build-asan -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DKEYHOP_SANITIZE=ON >/dev/null
-cmake --build build-asan -j "$jobs"
-ctest --test-dir build-asan --output-on-failure -j "$jobs"
+ctest_stage build-asan -DKEYHOP_SANITIZE=ON
 
-# Every fuzz target for about 25 s: seven targets on four workers take two rounds of 25 s.
+# Every fuzz target for about 25 s: seven targets on four workers take two rounds of 25 s. The stage
+# counts one test a target, from the lines "fuzz TARGET: passed" or "fuzz TARGET: failed" of
+# scripts/fuzz.sh; without them the stage counts as one test by its status.
 fuzz_seconds=50
-scripts/fuzz.sh "$fuzz_seconds"
+log=$(mktemp)
+fuzz_status=0
+scripts/fuzz.sh "$fuzz_seconds" 2>&1 | tee "$log" || fuzz_status=$?
+fuzz_passed=$(grep -cE '^fuzz [^ ]+: passed$' "$log" || true)
+fuzz_failed=$(grep -cE '^fuzz [^ ]+: failed$' "$log" || true)
+rm -f "$log"
+if [ $((fuzz_passed + fuzz_failed)) -eq 0 ]; then
+  if [ "$fuzz_status" -eq 0 ]; then fuzz_passed=1; else fuzz_failed=1; fi
+elif [ "$fuzz_status" -ne 0 ] && [ "$fuzz_failed" -eq 0 ]; then
+  fuzz_failed=1
+fi
+passed=$((passed + fuzz_passed))
+failed=$((failed + fuzz_failed))
 
 # The Debian package: built, checked by lintian, compared with cmake --install, unpacked and played.
-tests/package/check-package.sh build
+status_stage tests/package/check-package.sh build
+
+echo "$passed passed, $failed failed"
+[ "$failed" -eq 0 ]
