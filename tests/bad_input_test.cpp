@@ -1,4 +1,5 @@
 // Broken files from level designers and players: each gets its message and status, or plays safely.
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -45,6 +46,7 @@ static std::string exit_output(const std::string &dir, int status, Body body) {
   EXPECT_EXIT(
       {
         if (std::freopen(out.c_str(), "w", stdout) == nullptr) std::abort();
+        alarm(RUN_LIMIT_S);  // a body that blocks ends by the alarm, not with the status looked for
         body();
         std::exit(99);
       },
@@ -208,10 +210,15 @@ TEST(BadInput, NoStartTileAndAGridOpenToItsEdges) {
   EXPECT_LE(you.y, 0);
 }
 
+// A folder, a pipe (which no program writes to) and a device are no level files: each is named as
+// missing, at once.
 TEST(BadInput, LevelNameOfAMissingFileOrAFolder) {
   std::string dir = temp_dir();
   std::filesystem::create_directories(dir + "/folder.maz");
-  for (std::string name : {dir + "/nowhere.maz", dir + "/folder.maz"}) {
+  ASSERT_EQ(mkfifo((dir + "/pipe.maz").c_str(), 0600), 0);
+  std::filesystem::create_symlink("/dev/zero", dir + "/zero.maz");
+  for (std::string name : {dir + "/nowhere.maz", dir + "/folder.maz", dir + "/pipe.maz", dir + "/zero.maz",
+                           std::string("/dev/null")}) {
     SCOPED_TRACE(name);
     fresh_run();
     use_name(name);
@@ -223,6 +230,8 @@ TEST(BadInput, LevelNameOfAMissingFileOrAFolder) {
 TEST(BadInput, CampaignFilesAtStartUp) {
   std::string dir = temp_dir();
   std::filesystem::create_directories(dir + "/folder.cpn");
+  ASSERT_EQ(mkfifo((dir + "/pipe.cpn").c_str(), 0600), 0);
+  std::filesystem::create_symlink("/dev/zero", dir + "/zero.cpn");
   std::string too_long(FILENAME_SIZE, 'a');
   struct {
     const char *name;
@@ -232,6 +241,12 @@ TEST(BadInput, CampaignFilesAtStartUp) {
   } cases[] = {
       {"missing.cpn", "", 1, "\n" + dir + "/missing.cpn does not exits.  "},
       {"folder.cpn", "", 1, "\n" + dir + "/folder.cpn does not exits.  "},
+      {"pipe.cpn", "", 1, "\n" + dir + "/pipe.cpn does not exits.  "},
+      {"zero.cpn", "", 1, "\n" + dir + "/zero.cpn does not exits.  "},
+      {"zeros.cpn", std::string(4096, '\0'), 1,
+       "\nA level name in " + dir + "/zeros.cpn holds a zero byte.  "},
+      {"zero-in-name.cpn", std::string("one.maz\0two.maz -end", 20), 1,
+       "\nA level name in " + dir + "/zero-in-name.cpn holds a zero byte.  "},
       {"blank.cpn", " \n\t\n", 1, "\n" + dir + "/blank.cpn holds no level name.  "},
       {"long.cpn", too_long + " -end\n", 1,
        "\nA level name in " + dir + "/long.cpn is longer than 149 characters.  "},
@@ -271,6 +286,8 @@ TEST(BadInput, CampaignNamesAfterAWin) {
       {"no end marker", "\n", 0, ""},
       {"over-long name", " " + std::string(FILENAME_SIZE, 'c'), 1,
        "\nA level name in the campaign is longer than 149 characters.  "},
+      {"zero bytes", "\n" + std::string(4096, '\0'), 1,
+       "\nA level name in the campaign holds a zero byte.  "},
   };
   for (auto &c : cases) {
     SCOPED_TRACE(c.name);

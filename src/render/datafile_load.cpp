@@ -1,8 +1,5 @@
 // Loading the game's datafile: its bytes are checked object by object before the library's loader sees them.
 #include <allegro.h>
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
 
 #include <cstdint>
 #include <cstdio>
@@ -10,6 +7,7 @@
 #include <vector>
 
 #include "render/render.h"
+#include "world/world.h"
 
 static constexpr size_t LONG_BYTES = 4;
 static constexpr size_t WORD_BYTES = 2;
@@ -135,12 +133,9 @@ static std::string objects_problem(const std::vector<uint8_t> &b, size_t at) {
 // The file's bytes, unpacked as the library unpacks them, at most DATAFILE_MAX_BYTES + 1 of them. Only a
 // regular file is read: a folder, a pipe or a device is no datafile, and opening it does not block.
 static bool read_datafile(const char *name, std::vector<uint8_t> &bytes) {
-  int fd = open(name, O_RDONLY | O_NONBLOCK);
-  if (fd < 0) return false;
-  struct stat st;
-  bool regular = fstat(fd, &st) == 0 && S_ISREG(st.st_mode);
-  close(fd);
-  if (!regular) return false;
+  FILE *regular = open_regular_file(name);
+  if (regular == nullptr) return false;
+  std::fclose(regular);
   PACKFILE *f = pack_fopen(name, F_READ_PACKED);
   if (f == nullptr) return false;
   long got;

@@ -116,7 +116,13 @@ std::string start_failure_reason(const char *library_error);
 // cannot be opened or read, or holds no usable first name, ends the program with its message and status 1.
 // Opening the chosen campaign as levels and reading its first name into filename, without leaving the
 // program; and as the game does it, where anything but a first name is a message and status 1.
-enum campaign_status { CAMPAIGN_READY, CAMPAIGN_MISSING, CAMPAIGN_EMPTY, CAMPAIGN_NAME_TOO_LONG };
+enum campaign_status {
+  CAMPAIGN_READY,
+  CAMPAIGN_MISSING,
+  CAMPAIGN_EMPTY,
+  CAMPAIGN_NAME_TOO_LONG,
+  CAMPAIGN_ZERO_BYTE
+};
 campaign_status start_campaign();
 void open_campaign();
 int find_substring(const char *str, const char *text);
@@ -176,7 +182,7 @@ void died();
 void won();
 
 // Reading the next name of the campaign into filename.
-enum next_status { NEXT_OK, NEXT_NONE, NEXT_TOO_LONG };
+enum next_status { NEXT_OK, NEXT_NONE, NEXT_TOO_LONG, NEXT_ZERO_BYTE };
 next_status read_level_name(FILE *f);
 
 // What the command line asks for: play (FILE, or the file selector without one), help, the version,

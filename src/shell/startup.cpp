@@ -71,7 +71,7 @@ int32_t mode_of(const char *name) {
 }
 
 campaign_status start_campaign() {
-  levels = std::fopen(filename, "r");
+  levels = open_regular_file(filename);
   if (levels == nullptr) return CAMPAIGN_MISSING;
   next_status first = read_level_name(levels);
   // Mended: a name that names a folder opens but cannot be read; it is reported like a missing file.
@@ -81,6 +81,7 @@ campaign_status start_campaign() {
     // Mended: an empty campaign is reported instead of being loaded as a level.
     case NEXT_NONE: return CAMPAIGN_EMPTY;
     case NEXT_TOO_LONG: return CAMPAIGN_NAME_TOO_LONG;
+    case NEXT_ZERO_BYTE: return CAMPAIGN_ZERO_BYTE;
   }
   return CAMPAIGN_EMPTY;
 }
@@ -94,6 +95,8 @@ void open_campaign() {
       end_with_message("\nA level name in " + std::string(filename) + " is longer than " +
                            std::to_string(FILENAME_SIZE - 1) + " characters.  ",
                        1);
+    case CAMPAIGN_ZERO_BYTE:
+      end_with_message("\nA level name in " + std::string(filename) + " holds a zero byte.  ", 1);
   }
 }
 

@@ -1,4 +1,8 @@
 // Starting a level: the level file, the player's start cell, the spikes and the per-level resets.
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <cstdio>
 #include <cstring>
 #include <string>
@@ -14,9 +18,23 @@ void print_missing(const char *name) {
   std::fflush(stdout);
 }
 
+FILE *open_regular_file(const char *name) {
+  // Mended: a pipe named as a level or a campaign blocked the game in its opening for ever, and a device
+  // was read without end. Opening without blocking and looking at what was opened (not at the name
+  // first) keeps both out.
+  int fd = open(name, O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+  if (fd < 0) return nullptr;
+  struct stat st;
+  FILE *f = nullptr;
+  if (fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) & ~O_NONBLOCK) == 0)
+    f = fdopen(fd, "r");
+  if (f == nullptr) close(fd);
+  return f;
+}
+
 // The grid block then the enemy block; whatever a short file does not reach is zero.
 static bool read_level_file(const char *name) {
-  FILE *f = std::fopen(name, "rb");
+  FILE *f = open_regular_file(name);
   if (f == nullptr) return false;
   // Mended: a short file leaves zeros, never the previous level's cells and enemies.
   std::memset(map, 0, sizeof(map));

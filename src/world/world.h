@@ -2,6 +2,7 @@
 #pragma once
 
 #include <cstdint>
+#include <cstdio>
 #include <string>
 
 constexpr int MAP_W = 100;
@@ -90,6 +91,10 @@ inline bool is_door(int32_t code) { return code >= T_DOOR1 && code <= T_DOOR3; }
 inline bool stops_bullet(int32_t code) { return is_solid(code) || code == T_EXIT || is_door(code); }
 inline bool is_pickup(int32_t code) { return code >= PICKUP_FIRST && code <= PICKUP_LAST; }
 inline bool is_turret(int32_t code) { return code == T_TURRET_R || code == T_TURRET_L; }
+
+// Opens a level or campaign file for reading, but only a regular file: a folder, a pipe or a device
+// gives nullptr as a missing file does, and looking at it never blocks.
+FILE *open_regular_file(const char *name);
 
 // What starting a level came to; init_level turns the last two into the program's end.
 enum level_status { LEVEL_READY, LEVEL_END_MARKER, LEVEL_MISSING };

@@ -138,6 +138,9 @@ class replay_run {
           std::fprintf(stderr, "a level name in the campaign is longer than %d characters\n",
                        FILENAME_SIZE - 1);
           return false;
+        case NEXT_ZERO_BYTE:
+          std::fprintf(stderr, "a level name in the campaign holds a zero byte\n");
+          return false;
       }
     }
   }
@@ -175,6 +178,9 @@ class replay_run {
       case CAMPAIGN_NAME_TOO_LONG:
         std::fprintf(stderr, "a level name in the campaign is longer than %d characters\n",
                      FILENAME_SIZE - 1);
+        break;
+      case CAMPAIGN_ZERO_BYTE:
+        std::fprintf(stderr, "a level name in the campaign holds a zero byte\n");
         break;
     }
     return false;
