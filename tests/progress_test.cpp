@@ -1,4 +1,5 @@
 // Saved campaign progress: its folder, saving and forgetting, damaged files, and runs at once.
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -75,37 +76,43 @@ TEST(Progress, SavedForgottenAndWrittenWhole) {
   EXPECT_EQ(names, (std::vector<std::string>{"progress", "progress.lock"}));
 }
 
-// A damaged or unreadable file is ignored with one line, and the next save replaces it.
+// A damaged or unreadable file is ignored with one line, and the next save replaces it; a pipe in its
+// place is not waited on.
 TEST(Progress, DamagedOrUnreadableFilesAreIgnored) {
   std::string folder = temp_dir();
   std::string file = folder + "/progress";
+  enum { TEXT, FOLDER, PIPE };
   struct {
     const char *name;
-    std::string contents;  // empty: a folder in the file's place
+    int kind;
+    std::string contents;
   } cases[] = {
-      {"words", "continue at two\n"},
-      {"position 1", "1 /levels/tour.cpn\n"},
-      {"relative path", "3 levels/tour.cpn\n"},
-      {"no path", "3 \n"},
-      {"huge position", "99999999999 /levels/tour.cpn\n"},
-      {"binary", std::string("\0\x01\xff 2 /x", 8)},
-      {"good line then bad", "2 /levels/a.cpn\nbad\n"},
-      {"a folder", ""},
+      {"words", TEXT, "continue at two\n"},
+      {"position 1", TEXT, "1 /levels/tour.cpn\n"},
+      {"relative path", TEXT, "3 levels/tour.cpn\n"},
+      {"no path", TEXT, "3 \n"},
+      {"huge position", TEXT, "99999999999 /levels/tour.cpn\n"},
+      {"binary", TEXT, std::string("\0\x01\xff 2 /x", 8)},
+      {"good line then bad", TEXT, "2 /levels/a.cpn\nbad\n"},
+      {"over 1 MiB", TEXT, "# " + std::string(1 << 20, '#') + "\n"},
+      {"a folder", FOLDER, ""},
+      {"a pipe", PIPE, ""},
   };
   for (auto &c : cases) {
     SCOPED_TRACE(c.name);
     fs::remove_all(file);
-    if (c.contents.empty())
-      fs::create_directory(file);
-    else
-      std::ofstream(file, std::ios::binary) << c.contents;
+    if (c.kind == FOLDER) fs::create_directory(file);
+    if (c.kind == PIPE) {
+      ASSERT_EQ(mkfifo(file.c_str(), 0600), 0);
+    }
+    if (c.kind == TEXT) std::ofstream(file, std::ios::binary) << c.contents;
     testing::internal::CaptureStdout();
     progress_map got = read_progress(folder);
     std::string said = testing::internal::GetCapturedStdout();
     EXPECT_TRUE(got.empty());
     EXPECT_NE(said.find(file), std::string::npos) << said;
     EXPECT_EQ(said.find('\n'), said.size() - 1) << "one line: " << said;
-    if (!c.contents.empty()) {
+    if (c.kind != FOLDER) {
       EXPECT_TRUE(store_progress(folder, "/levels/b.cpn", 4));
       EXPECT_EQ(read_progress(folder), (progress_map{{"/levels/b.cpn", 4}}));
     }
