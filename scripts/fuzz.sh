@@ -24,6 +24,7 @@ targets=(
   "campaign_fuzz 4096 campaigns"
   "replay_fuzz 4096 replays"
   "settings_fuzz 2048 settings"
+  "datafile_fuzz 16384 datafiles"
 )
 names=()
 for t in "${targets[@]}"; do names+=("${t%% *}"); done
@@ -60,6 +61,7 @@ seed_campaigns() {
 seed_texts() { cp levels/*.lvl "$1/"; }
 seed_replays() { cp levels/replays/*.rep levels/replays/*.way "$1/"; }
 seed_settings() { cp fuzz/seeds/settings_fuzz/* "$1/"; }
+seed_datafiles() { cp fuzz/seeds/datafile_fuzz/* "$1/"; }
 
 # Every saved regression input of every target runs once first; any failure stops the script.
 for t in "${targets[@]}"; do
