@@ -1,4 +1,5 @@
 // The picture on a desktop: the scale and place chosen, the exact enlargement, the mouse through the scaling.
+#include <cstring>
 #include <string>
 
 #include "shell/shell.h"
@@ -12,14 +13,15 @@ class Display : public testing::Test {
     setup_drawing();
     if (big_screen_ != nullptr) destroy_bitmap(big_screen_);
   }
-  // As the library opens it: the planned size, cleared to colour 0.
-  void open(const picture_rec &plan) {
+  // As the library opens it: the planned size and pixel format, cleared to colour 0.
+  void open(const picture_rec &plan, int depth = PICTURE_DEPTH) {
     setup_drawing();
     if (big_screen_ != nullptr) destroy_bitmap(big_screen_);
-    big_screen_ = create_bitmap(plan.screen_w, plan.screen_h);
+    big_screen_ = create_bitmap_ex(depth, plan.screen_w, plan.screen_h);
     clear_to_color(big_screen_, COL_BLACK);
     screen = big_screen_;
     picture = plan;
+    show_whole_picture_next();
   }
   BITMAP *big_screen_ = nullptr;
 };
@@ -104,6 +106,82 @@ TEST_F(Display, TheScreenShowsAnExactEnlargementOfTheFrame) {
     expect_enlargement(p, std::to_string(c.mode) + " at scale " + std::to_string(p.scale) + " on " +
                               std::to_string(c.desktop_w) + "x" + std::to_string(c.desktop_h));
   }
+}
+
+// What the library's stretch_blit of the 8-bit frame gives on an 8-bit screen, then coloured into the
+// screen's format through the palette, borders in colour 0; compared line by line with the screen.
+static void expect_library_stretch(const picture_rec &p, const std::string &context) {
+  BITMAP *indexed = create_bitmap_ex(PICTURE_DEPTH, p.screen_w, p.screen_h);
+  clear_to_color(indexed, COL_BLACK);
+  stretch_blit(buff, indexed, 0, 0, SCREEN_W_PX, SCREEN_H_PX, p.x, p.y, SCREEN_W_PX * p.scale,
+               SCREEN_H_PX * p.scale);
+  int depth = bitmap_color_depth(screen);
+  BITMAP *want = create_bitmap_ex(depth, p.screen_w, p.screen_h);
+  blit(indexed, want, 0, 0, 0, 0, p.screen_w, p.screen_h);
+  int wrong_line = -1;
+  for (int y = 0; y < p.screen_h && wrong_line < 0; y++)
+    if (std::memcmp(want->line[y], screen->line[y], (size_t)p.screen_w * ((depth + 7) / 8)) != 0)
+      wrong_line = y;
+  EXPECT_EQ(wrong_line, -1) << context << ": first wrong line";
+  destroy_bitmap(want);
+  destroy_bitmap(indexed);
+}
+
+// A palette in which every entry differs from every other, colour 0 black as in the datafile's; shift
+// moves every other entry to another colour.
+static void set_distinct_palette(int shift) {
+  PALETTE pal;
+  pal[0] = {0, 0, 0, 0};
+  for (int i = 1; i < PAL_SIZE; i++) {
+    int j = 1 + (i - 1 + shift) % (PAL_SIZE - 1);
+    pal[i] = {(unsigned char)(j % 64), (unsigned char)(j / 64 * 16 + j % 7), (unsigned char)(63 - j % 64), 0};
+  }
+  set_palette(pal);
+}
+
+TEST_F(Display, TheEnlargedPictureIsTheLibrarysStretchThroughThePalette) {
+  struct {
+    int depth;
+    display_mode mode;
+    int scale, desktop_w, desktop_h;
+  } cases[] = {
+      {32, DISPLAY_WINDOW, 1, 1920, 1080},
+      {32, DISPLAY_WINDOW, 2, 1920, 1080},
+      {32, DISPLAY_WINDOW, 3, 1920, 1080},
+      {32, DISPLAY_WINDOW, 4, 1920, 1080},
+      {32, DISPLAY_WINDOW, 5, 1920, 1080},
+      {32, DISPLAY_WINDOW, 6, 1920, 1080},
+      {32, DISPLAY_WINDOW, 7, 3840, 2160},
+      {32, DISPLAY_FULLSCREEN, SCALE_AUTO, 1920, 1080},
+      {32, DISPLAY_FULLSCREEN, SCALE_AUTO, 1366, 768},
+      {24, DISPLAY_WINDOW, 3, 1920, 1080},
+      {16, DISPLAY_FULLSCREEN, SCALE_AUTO, 1366, 768},
+      {15, DISPLAY_WINDOW, 2, 1920, 1080},
+      {8, DISPLAY_FULLSCREEN, SCALE_AUTO, 1280, 1024},
+  };
+  for (auto &c : cases) {
+    picture_rec p = plan_display(c.mode, c.scale, c.desktop_w, c.desktop_h);
+    std::string context = std::to_string(c.depth) + " bits, mode " + std::to_string(c.mode) + " at scale " +
+                          std::to_string(p.scale) + " on " + std::to_string(c.desktop_w) + "x" +
+                          std::to_string(c.desktop_h);
+    open(p, c.depth);
+    set_distinct_palette(0);
+    // Every palette entry, and neighbours that differ everywhere, so a shift or a doubled row shows.
+    for (int y = 0; y < SCREEN_H_PX; y++)
+      for (int x = 0; x < SCREEN_W_PX; x++) putpixel(buff, x, y, (x * 7 + y * 13) % PAL_SIZE);
+    show_frame();
+    expect_library_stretch(p, context);
+    // The next frame changes a few rows only.
+    rectfill(buff, 10, 50, 200, 52, COL_SHOT);
+    putpixel(buff, SCREEN_W_PX - 1, SCREEN_H_PX - 1, COL_BACKGROUND);
+    show_frame();
+    expect_library_stretch(p, context + ", a few rows changed");
+    // A new palette shows on the next frame, though the frame is the same.
+    set_distinct_palette(100);
+    show_frame();
+    expect_library_stretch(p, context + ", a new palette");
+  }
+  set_palette(default_palette);
 }
 
 TEST_F(Display, EndScreensAreShownAtTheSameScale) {

@@ -71,6 +71,7 @@ void setup_drawing() {
   if (buff2 == nullptr) buff2 = create_bitmap(LAYER_W_PX, LAYER_H_PX);
   static BITMAP *memory_screen = create_bitmap(SCREEN_W_PX, SCREEN_H_PX);
   screen = memory_screen;
+  show_whole_picture_next();
 }
 
 int play_frames(camera_rec &cam, int max_frames) {

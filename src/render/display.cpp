@@ -3,9 +3,11 @@
 
 #include <algorithm>
 #include <climits>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <vector>
 
 #include "render/render.h"
 
@@ -45,8 +47,21 @@ void open_display(display_mode mode, int scale) {
   // Unknown desktops leave 0 x 0, which plans the smallest picture.
   if (get_desktop_resolution(&desktop_w, &desktop_h) != 0) desktop_w = desktop_h = 0;
   picture_rec plan = plan_display(mode, scale, desktop_w, desktop_h);
+  // The screen takes the desktop's own pixel format, so that the library has nothing to convert on the
+  // way to the window; everything the game draws stays 8-bit, and show_picture colours it.
+  int depth = desktop_color_depth();
+  set_color_depth(depth != 0 ? depth : PICTURE_DEPTH);
+  // Opening at more than 8 bits gives the library's dialogs colours of that depth; the dialogs draw at
+  // 8 bits and keep their palette indices.
+  int fg = gui_fg_color, mg = gui_mg_color, bg = gui_bg_color;
   // A window the desktop's size is fullscreen without a change of the monitor's mode or a grabbed keyboard.
-  if (set_gfx_mode(GFX_AUTODETECT_WINDOWED, plan.screen_w, plan.screen_h, 0, 0) != 0) {
+  int opened = set_gfx_mode(GFX_AUTODETECT_WINDOWED, plan.screen_w, plan.screen_h, 0, 0);
+  set_color_depth(PICTURE_DEPTH);
+  show_whole_picture_next();
+  gui_fg_color = fg;
+  gui_mg_color = mg;
+  gui_bg_color = bg;
+  if (opened != 0) {
     std::printf("Cannot open a %d x %d window: %s\n", plan.screen_w, plan.screen_h, allegro_error);
     std::fflush(stdout);
     std::exit(1);
@@ -61,12 +76,97 @@ int picture_y_at(int screen_y) {
   return std::clamp((screen_y - picture.y) / picture.scale, 0, SCREEN_H_PX - 1);
 }
 
+// The picture in the screen's own pixel format, coloured through the palette at 320 x 200.
+static BITMAP *coloured;
+// One row of the enlarged picture, copied to each of the scale's screen lines.
+static std::vector<uint8_t> wide_row;
+// What the screen shows, in palette indices and the palette it was coloured through, so that only the
+// rows that changed are drawn again.
+static BITMAP *shown;
+static PALETTE shown_palette;
+static bool shown_whole;
+
+void show_whole_picture_next() { shown_whole = false; }
+
+// A scale known when compiled lets the compiler write each block of a row in one go.
+template <typename PIXEL, int SCALE>
+static void widen_by(const PIXEL *src, PIXEL *dst) {
+  for (int x = 0; x < SCREEN_W_PX; x++, dst += SCALE)
+    for (int k = 0; k < SCALE; k++) dst[k] = src[x];
+}
+
+template <typename PIXEL>
+static void widen(const uint8_t *from, int scale) {
+  const PIXEL *src = (const PIXEL *)from;
+  PIXEL *dst = (PIXEL *)wide_row.data();
+  switch (scale) {
+    case 1: widen_by<PIXEL, 1>(src, dst); return;
+    case 2: widen_by<PIXEL, 2>(src, dst); return;
+    case 3: widen_by<PIXEL, 3>(src, dst); return;
+    case 4: widen_by<PIXEL, 4>(src, dst); return;
+    case 5: widen_by<PIXEL, 5>(src, dst); return;
+    case 6: widen_by<PIXEL, 6>(src, dst); return;
+  }
+  for (int x = 0; x < SCREEN_W_PX; x++, dst += scale)
+    for (int k = 0; k < scale; k++) dst[k] = src[x];
+}
+
+// Three bytes a pixel have no integer type of their own.
+static void widen_24(const uint8_t *src, int scale) {
+  uint8_t *dst = wide_row.data();
+  for (int x = 0; x < SCREEN_W_PX; x++, src += 3)
+    for (int k = 0; k < scale; k++, dst += 3) std::memcpy(dst, src, 3);
+}
+
+static void widen_row(const uint8_t *src, int bytes, int scale) {
+  switch (bytes) {
+    case 1: widen<uint8_t>(src, scale); break;
+    case 2: widen<uint16_t>(src, scale); break;
+    case 3: widen_24(src, scale); break;
+    default: widen<uint32_t>(src, scale); break;
+  }
+}
+
+// Each picture pixel becomes a block of scale x scale screen pixels: a row is coloured and widened
+// once and copied to its lines, the same pixels the library's stretch_blit gives, without its general
+// stepping. Rows the screen already shows, through the same palette, are left alone.
 static void show_picture(BITMAP *bmp) {
-  if (picture.scale == 1)
-    blit(bmp, screen, 0, 0, picture.x, picture.y, SCREEN_W_PX, SCREEN_H_PX);
-  else
-    stretch_blit(bmp, screen, 0, 0, SCREEN_W_PX, SCREEN_H_PX, picture.x, picture.y,
-                 SCREEN_W_PX * picture.scale, SCREEN_H_PX * picture.scale);
+  int depth = bitmap_color_depth(screen);
+  if (depth != PICTURE_DEPTH && (coloured == nullptr || bitmap_color_depth(coloured) != depth)) {
+    if (coloured != nullptr) destroy_bitmap(coloured);
+    coloured = create_bitmap_ex(depth, SCREEN_W_PX, SCREEN_H_PX);
+  }
+  if (shown == nullptr) shown = create_bitmap_ex(PICTURE_DEPTH, SCREEN_W_PX, SCREEN_H_PX);
+  PALETTE palette;
+  get_palette(palette);
+  if (std::memcmp(palette, shown_palette, sizeof(PALETTE)) != 0) {
+    std::memcpy(shown_palette, palette, sizeof(PALETTE));
+    shown_whole = false;
+  }
+  int bytes = (depth + 7) / 8;
+  int scale = picture.scale;
+  size_t row_bytes = (size_t)SCREEN_W_PX * scale * bytes;
+  size_t left = (size_t)picture.x * bytes;
+  if (wide_row.size() < row_bytes) wide_row.resize(row_bytes);
+  acquire_bitmap(screen);
+  for (int y = 0; y < SCREEN_H_PX; y++) {
+    if (shown_whole && std::memcmp(bmp->line[y], shown->line[y], SCREEN_W_PX) == 0) continue;
+    std::memcpy(shown->line[y], bmp->line[y], SCREEN_W_PX);
+    const uint8_t *row = bmp->line[y];
+    if (depth != PICTURE_DEPTH) {
+      // The library colours through the palette in force.
+      blit(bmp, coloured, 0, y, 0, y, SCREEN_W_PX, 1);
+      row = coloured->line[y];
+    }
+    widen_row(row, bytes, scale);
+    for (int k = 0; k < scale; k++) {
+      uintptr_t line = bmp_write_line(screen, picture.y + y * scale + k);
+      std::memcpy((uint8_t *)line + left, wide_row.data(), row_bytes);
+    }
+  }
+  bmp_unwrite_line(screen);
+  release_bitmap(screen);
+  shown_whole = true;
 }
 
 void show_frame() { show_picture(buff); }
@@ -118,10 +218,12 @@ static int gui_mouse_x_scaled() {
 
 static int gui_mouse_y_scaled() { return picture_y_at(mouse_y); }
 
-// Runs one of the library's dialogs drawn at 320 x 200 and shown at the picture's scale.
+// Runs one of the library's dialogs drawn at 320 x 200 and shown at the picture's scale. The library's
+// dialogs draw in palette indices: straight onto an 8-bit screen of the picture's size.
 template <class Dialog>
 static int scaled_dialog(Dialog run) {
-  if (picture.scale == 1 && picture.x == 0 && picture.y == 0) return run();
+  if (picture.scale == 1 && picture.x == 0 && picture.y == 0 && bitmap_color_depth(screen) == PICTURE_DEPTH)
+    return run();
   // The desktop's own pointer, drawn where the player's pointer really is, which the hooks map to the
   // picture.
   enable_hardware_cursor();

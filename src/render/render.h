@@ -51,6 +51,7 @@ constexpr int COL_BACKGROUND = 50;  // the play area where no tile shows; the en
 constexpr int COL_SHOT = 250;
 constexpr int COL_SHOT_HEAD = 255;  // the shot's point, white-hot at the front of its trail
 
+constexpr int PICTURE_DEPTH = 8;  // the frame and everything drawn into it: palette indices
 constexpr int SCREEN_W_PX = 320;
 constexpr int SCREEN_H_PX = 200;
 constexpr int PLAY_H_PX = 192;  // the play area; the status bar takes the rows below
@@ -117,8 +118,12 @@ void open_display(display_mode mode, int scale);
 int picture_x_at(int screen_x);
 int picture_y_at(int screen_y);
 
-// Puts the finished frame on the screen, scaled in one step.
+// Puts the finished frame on the screen: coloured once at 320 x 200 into the screen's pixel format,
+// then enlarged by the picture's scale.
 void show_frame();
+// The screen lost what it showed or is another one: the next picture is drawn whole, not only the rows
+// that changed.
+void show_whole_picture_next();
 
 // The library's file selector, drawn at 320 x 200 and shown at the picture's scale, its mouse following
 // the scaling. Takes and returns what the library's selector does.
