@@ -57,12 +57,15 @@ SELECTOR_SETTLE_S = 0.5
 SHORT_TEMP = "/tmp"
 BOX_COLUMNS = 36  # the widest line of the game's message box
 
+MEASURE_SCREEN = "1920x1080x24"
+MEASURE_RUNS = (("1", {"KEYHOP_SCALE": "1"}), ("2", {"KEYHOP_SCALE": "2"}), ("4", {"KEYHOP_SCALE": "4"}),
+                ("5 (fullscreen)", {"KEYHOP_DISPLAY": "fullscreen", "KEYHOP_SCALE": "auto"}))
 MEASURE_SELECTOR_S = 5.0
-MEASURE_PLAY_S = 10.0
-MEASURE_END_SCREEN_S = 5.0
+MEASURE_PLAY_S = 8.0
 FRAME_MIN_MS = 11.0
-MEDIAN_LOW_MS, MEDIAN_HIGH_MS = 11.0, 11.5
-CPU_RATIO_LIMIT = 1.5
+MEDIAN_LOW_MS, MEDIAN_HIGH_MS = 11.0, 11.2
+PLAY_SELECTOR_LIMIT = 1.2
+SCALE_GROWTH_LIMIT = 1.5
 
 
 class Failure(Exception):
@@ -235,10 +238,11 @@ def wait_for(what, test, bound):
 class Server:
     """Xvfb on a display number it chooses itself, so that runs side by side never clash."""
 
-    def __init__(self, workdir):
+    def __init__(self, workdir, screen=XVFB_SCREEN):
         read_end, write_end = os.pipe()
         self.log = open(os.path.join(workdir, "xvfb.log"), "w")
-        self.proc = subprocess.Popen(["Xvfb", "-displayfd", str(write_end), "-screen", "0", XVFB_SCREEN,
+        self.width, self.height = map(int, screen.split("x")[:2])
+        self.proc = subprocess.Popen(["Xvfb", "-displayfd", str(write_end), "-screen", "0", screen,
                                       "-nolisten", "tcp", "-noreset"],
                                      pass_fds=(write_end,), stdout=self.log, stderr=self.log)
         os.close(write_end)
@@ -282,18 +286,19 @@ WINDOW_LINE = re.compile(r"^(\s*)(0x[0-9a-f]+) .*?(\d+)x(\d+)\+-?\d+\+-?\d+\s+\+
 class Game:
     """The keyhop program in a copy of the game folder, its window and its keyboard."""
 
-    def __init__(self, args, workdir, wrapper=(), program=None, play_args=()):
-        """Starts a copy of the built game with the test levels, or program, from the root folder; play_args
-        go on its command line."""
+    def __init__(self, args, workdir, wrapper=(), program=None, play_args=(), server=None, env=None):
+        """Starts a copy of the built game with the test levels, or program, from the root folder, on a
+        server of its own or on the one given, which it leaves running; play_args go on its command line
+        and env is added to its environment."""
         self.looks = args.looks
         self.args = args
         self.workdir = workdir
-        self.server = Server(workdir)
+        self.own_server = server is None
+        self.server = Server(workdir) if server is None else server
         self.held_keys = []
         # Saved campaign progress lives in the run's folder: every case starts without any.
-        env = dict(self.server.env, KEYHOP_DISPLAY="window", KEYHOP_SCALE="1",
-                   XDG_STATE_HOME=os.path.join(workdir, "state"))
-        env.update(args.extra_env)
+        env = {**self.server.env, "KEYHOP_DISPLAY": "window", "KEYHOP_SCALE": "1",
+               "XDG_STATE_HOME": os.path.join(workdir, "state"), **args.extra_env, **(env or {})}
         if program is None:
             self.folder = os.path.join(workdir, "g")
             os.makedirs(self.folder, exist_ok=True)
@@ -328,8 +333,14 @@ class Game:
                 if not m:
                     continue
                 w, h = int(m.group(3)), int(m.group(4))
-                if w % SCREEN_W or h % SCREEN_H or w // SCREEN_W != h // SCREEN_H:
+                # A window the server's size is the game in fullscreen, its picture centred in it.
+                if (w, h) == (self.server.width, self.server.height):
+                    scale = min(w // SCREEN_W, h // SCREEN_H)
+                    inset_x, inset_y = (w - SCREEN_W * scale) // 2, (h - SCREEN_H * scale) // 2
+                elif w % SCREEN_W or h % SCREEN_H or w // SCREEN_W != h // SCREEN_H:
                     continue
+                else:
+                    scale, inset_x, inset_y = w // SCREEN_W, 0, 0
                 info = self.server.run(["xwininfo", "-id", m.group(2)]).stdout
                 if "IsViewable" not in info:
                     continue
@@ -342,7 +353,7 @@ class Game:
                         if "root window" in above:
                             break
                         top, depth = a.group(2), len(a.group(1))
-                found = (m.group(2), top, int(m.group(5)), int(m.group(6)), w // SCREEN_W)
+                found = (m.group(2), top, int(m.group(5)) + inset_x, int(m.group(6)) + inset_y, scale)
             return found
 
         def focused():
@@ -423,7 +434,8 @@ class Game:
             self.proc.wait(timeout=EXIT_WAIT_S)
         if not self.stdout.closed:
             self.stdout.close()
-        self.server.stop()
+        if self.own_server:
+            self.server.stop()
 
     def cpu_seconds(self):
         """User and system time of the program so far, from the kernel's account of it."""
@@ -896,64 +908,76 @@ CASE_ARGS = {
 
 # --- the measurement -----------------------------------------------------------------------------
 
-def measure(args, workdir):
+def status_bar_shown(looks):
+    """Any level's frame: the status strip with full health."""
+    black, text = looks.rgb(COL_BLACK), looks.rgb(COL_STATUS_TEXT)
+    return lambda shot: shot.text_at(looks, "health=3", 0, STATUS_TEXT_Y, text, black, TEXT_ROWS_SHOWN)
+
+
+def cpu_share(game, seconds):
+    """The program's processor time over the next seconds, as a share of one core."""
+    t0, c0 = time.monotonic(), game.cpu_seconds()
+    time.sleep(seconds)
+    return (game.cpu_seconds() - c0) / (time.monotonic() - t0)
+
+
+def measure_one(args, server, workdir, env):
+    """The selector, then standing still in the first shipped level; returns both shares of a core and
+    the lengths of the frames played, in milliseconds."""
     log_path = os.path.join(workdir, "frames.log")
-    args.extra_env["KEYHOP_FRAME_LOG"] = log_path
-    game = Game(args, workdir)
+    game = Game(args, workdir, server=server, env=dict(env, KEYHOP_FRAME_LOG=log_path))
     looks = game.looks
     try:
+        shutil.copy2(os.path.join(args.game_dir, FIRST_SHIPPED_LEVEL), game.folder)
         game.wait_screen("the file selector", selector_shown(looks))
-        t0, c0 = time.monotonic(), game.cpu_seconds()
-        time.sleep(MEASURE_SELECTOR_S)
-        selector_share = (game.cpu_seconds() - c0) / (time.monotonic() - t0)
-
-        game.type_text("long.maz")
+        time.sleep(SELECTOR_SETTLE_S)
+        selector = cpu_share(game, MEASURE_SELECTOR_S)
+        game.type_text(FIRST_SHIPPED_LEVEL)
         game.tap("Return")
-        game.wait_screen("the level's first frame", play_screen(looks))
-        game.hold("Right")
-        t0, c0 = time.monotonic(), game.cpu_seconds()
-        time.sleep(MEASURE_PLAY_S)
-        play_share = (game.cpu_seconds() - c0) / (time.monotonic() - t0)
-        game.wait_screen("the winning screen", end_screen(looks, WIN))
-        game.release("Right")
-
-        t0, c0 = time.monotonic(), game.cpu_seconds()
-        time.sleep(MEASURE_END_SCREEN_S)
-        end_share = (game.cpu_seconds() - c0) / (time.monotonic() - t0)
-        game.hold("Return")
+        game.wait_screen("the level's first frame", status_bar_shown(looks))
+        playing = cpu_share(game, MEASURE_PLAY_S)
+        game.hold("Escape")
         status, _ = game.wait_exit()
     finally:
         game.stop()
     if status != 0:
         raise Failure("keyhop ended with status %d" % status)
-
     with open(log_path) as f:
-        lengths_us = [int(line) for line in f if line.strip()]
-    window, total = [], 0
-    for us in lengths_us:
-        if total + us > MEASURE_PLAY_S * 1e6:
-            break
-        window.append(us / 1000.0)
-        total += us
-    q = statistics.quantiles(window, n=100)
-    median = statistics.median(window)
-    print("frames in the first %.0f s of play: %d (%.1f frames per second)"
-          % (MEASURE_PLAY_S, len(window), len(window) / (total / 1e6)))
-    print("frame length, ms: min %.3f  p1 %.3f  median %.3f  p99 %.3f  max %.3f  stdev %.3f"
-          % (min(window), q[0], median, q[98], max(window), statistics.pstdev(window)))
-    print("processor use, share of one core: file selector %.1f%%  playing %.1f%%  end screen %.1f%%"
-          % (100 * selector_share, 100 * play_share, 100 * end_share))
+        return selector, playing, [int(line) / 1000.0 for line in f if line.strip()]
+
+
+def measure(args, workdir):
+    """One virtual desktop of MEASURE_SCREEN, the game on it at each of MEASURE_RUNS in turn."""
+    server = Server(workdir, MEASURE_SCREEN)
+    rows = []
+    try:
+        for label, env in MEASURE_RUNS:
+            folder = os.path.join(workdir, label.split()[0])
+            os.makedirs(folder)
+            rows.append((label,) + measure_one(args, server, folder, env))
+    finally:
+        server.stop()
+    print("| scale | selector | playing | playing ÷ selector | frames | min | median | max |")
+    print("|---|---|---|---|---|---|---|---|")
     ok = True
-    if min(window) < FRAME_MIN_MS:
-        print("MISSED: a frame shorter than %.1f ms" % FRAME_MIN_MS)
-        ok = False
-    if not MEDIAN_LOW_MS <= median <= MEDIAN_HIGH_MS:
-        print("MISSED: median outside %.1f..%.1f ms" % (MEDIAN_LOW_MS, MEDIAN_HIGH_MS))
-        ok = False
-    for what, share in (("playing", play_share), ("the end screen", end_share)):
-        if share > CPU_RATIO_LIMIT * selector_share:
-            print("MISSED: processor use on %s above %.1f times that of the file selector" % (what, CPU_RATIO_LIMIT))
+    for label, selector, playing, frames in rows:
+        ratio = playing / selector
+        median = statistics.median(frames)
+        print("| %s | %.1f %% | %.1f %% | %.2f | %d | %.3f | %.3f | %.3f |"
+              % (label, 100 * selector, 100 * playing, ratio, len(frames), min(frames), median, max(frames)))
+        if ratio > PLAY_SELECTOR_LIMIT:
+            print("MISSED: %s: playing above %.1f times the selector" % (label, PLAY_SELECTOR_LIMIT))
             ok = False
+        if min(frames) < FRAME_MIN_MS or not MEDIAN_LOW_MS <= median <= MEDIAN_HIGH_MS:
+            print("MISSED: %s: a frame under %.1f ms or the median outside %.1f..%.1f ms"
+                  % (label, FRAME_MIN_MS, MEDIAN_LOW_MS, MEDIAN_HIGH_MS))
+            ok = False
+    by_scale = {label.split()[0]: playing for label, _, playing, _ in rows}
+    growth = by_scale["4"] / by_scale["1"]
+    print("playing at scale 4 ÷ playing at scale 1: %.2f" % growth)
+    if growth > SCALE_GROWTH_LIMIT:
+        print("MISSED: playing at scale 4 above %.1f times scale 1" % SCALE_GROWTH_LIMIT)
+        ok = False
     return ok
 
 
