@@ -54,6 +54,7 @@ POLL_S = 0.05
 TYPE_DELAY_MS = 60
 TAP_S = 0.15
 SELECTOR_SETTLE_S = 0.5
+WINDOW_SETTLE_S = 0.5
 SHORT_TEMP = "/tmp"
 BOX_COLUMNS = 36  # the widest line of the game's message box
 
@@ -62,6 +63,7 @@ MEASURE_RUNS = (("1", {"KEYHOP_SCALE": "1"}), ("2", {"KEYHOP_SCALE": "2"}), ("4"
                 ("5 (fullscreen)", {"KEYHOP_DISPLAY": "fullscreen", "KEYHOP_SCALE": "auto"}))
 MEASURE_SELECTOR_S = 5.0
 MEASURE_PLAY_S = 8.0
+MEASURE_WALK_S = 5.0
 FRAME_MIN_MS = 11.0
 MEDIAN_LOW_MS, MEDIAN_HIGH_MS = 11.0, 11.2
 PLAY_SELECTOR_LIMIT = 1.2
@@ -81,12 +83,15 @@ class Looks:
         out = subprocess.run([probe, datafile], capture_output=True, text=True, timeout=EXIT_WAIT_S,
                              check=True).stdout
         self.palette = {}
+        self.shown = {}
         self.glyphs = {}
         for line in out.splitlines():
             parts = line.split()
             if parts[0] == "palette":
                 i, r, g, b = map(int, parts[1:])
                 self.palette[i] = tuple(c * 255 // 63 for c in (r, g, b))
+            elif parts[0] == "rgb":
+                self.shown[int(parts[1])] = bytes(map(int, parts[2:]))
             elif parts[0] == "glyph":
                 self.glyphs[chr(int(parts[1]))] = parts[2:]
 
@@ -286,7 +291,8 @@ WINDOW_LINE = re.compile(r"^(\s*)(0x[0-9a-f]+) .*?(\d+)x(\d+)\+-?\d+\+-?\d+\s+\+
 class Game:
     """The keyhop program in a copy of the game folder, its window and its keyboard."""
 
-    def __init__(self, args, workdir, wrapper=(), program=None, play_args=(), server=None, env=None):
+    def __init__(self, args, workdir, wrapper=(), program=None, play_args=(), server=None, env=None,
+                 screen=XVFB_SCREEN):
         """Starts a copy of the built game with the test levels, or program, from the root folder, on a
         server of its own or on the one given, which it leaves running; play_args go on its command line
         and env is added to its environment."""
@@ -294,7 +300,7 @@ class Game:
         self.args = args
         self.workdir = workdir
         self.own_server = server is None
-        self.server = Server(workdir) if server is None else server
+        self.server = Server(workdir, screen) if server is None else server
         self.held_keys = []
         # Saved campaign progress lives in the run's folder: every case starts without any.
         env = {**self.server.env, "KEYHOP_DISPLAY": "window", "KEYHOP_SCALE": "1",
@@ -363,7 +369,10 @@ class Game:
             if found is None:
                 return None
             focus = self.server.run(["xdotool", "windowfocus", "--sync", found[1]], check=False)
-            return found if focus.returncode == 0 else None
+            # The library opens its window at 320 x 200 and then gives it its size: the window counts
+            # once its place and size hold.
+            time.sleep(WINDOW_SETTLE_S)
+            return found if focus.returncode == 0 and picture() == found else None
 
         self.window, self.toplevel, self.left, self.top, self.scale = wait_for("the game's window with the focus",
                                                                                focused, WINDOW_WAIT_S)
@@ -878,6 +887,98 @@ def case_quiet(game):
 
 SOUND_CASES = {"sound": case_sound, "sound_off": case_quiet, "sound_no_device": case_quiet}
 
+
+# --- the enlarged picture: exact blocks of the frame's pixels in the palette's colours --------------
+
+def whole_picture(game):
+    """The window's picture at its full size, as RGB bytes row after row."""
+    xwd = subprocess.run(["xwd", "-root", "-silent"], env=game.server.env, capture_output=True,
+                         timeout=EXIT_WAIT_S, check=True).stdout
+    w, h = SCREEN_W * game.scale, SCREEN_H * game.scale
+    rgb = subprocess.run(["convert", "xwd:-", "-crop", "%dx%d+%d+%d" % (w, h, game.left, game.top), "+repage",
+                          "-depth", "8", "rgb:-"], input=xwd, capture_output=True, timeout=EXIT_WAIT_S,
+                         check=True).stdout
+    if len(rgb) != w * h * 3:
+        raise Failure("the screenshot holds no picture of %dx%d" % (w, h))
+    return rgb
+
+
+def enlarged(rows, scale):
+    """320 x 200 pixels of RGB bytes, each a block of scale x scale, as whole_picture gives them."""
+    return b"".join(b"".join(p * scale for p in row) * scale for row in rows)
+
+
+def first_difference(got, want, scale):
+    at = next(i for i in range(len(want)) if got[i] != want[i]) // 3
+    w = SCREEN_W * scale
+    return "screen pixel %d,%d" % (at % w, at // w)
+
+
+def frame_rows(game, replay, frame):
+    """A frame of the game in its folder as the headless runner draws it, in the window's colours."""
+    runner = os.path.join(game.folder, "keyhop-replay")
+    shutil.copy2(os.path.join(game.args.game_dir, "keyhop-replay"), runner)
+    with open(os.path.join(game.workdir, "reference.rep"), "w") as f:
+        f.write(replay)
+    bmp = os.path.join(game.workdir, "reference.bmp")
+    subprocess.run([runner, "--frame", str(frame), bmp, "tour.cpn", os.path.join(game.workdir, "reference.rep")],
+                   cwd=game.folder, capture_output=True, timeout=EXIT_WAIT_S, check=True)
+    with open(bmp, "rb") as f:
+        data = f.read()
+    # An 8-bit picture, rows bottom up, each padded to four bytes.
+    start, = struct.unpack("<I", data[10:14])
+    w, h = struct.unpack("<ii", data[18:26])
+    if (w, h, data[28]) != (SCREEN_W, SCREEN_H, 8):
+        raise Failure("the runner's picture is not 320 x 200 at 8 bits")
+    stride = (w + 3) // 4 * 4
+    return [[game.looks.shown[i] for i in data[start + (h - 1 - y) * stride:][:w]] for y in range(h)]
+
+
+def wait_picture(game, what, rows):
+    want = enlarged(rows, game.scale)
+    last = []
+
+    def same():
+        last[:] = [whole_picture(game)]
+        return last[0] == want
+
+    try:
+        wait_for(what, same, SCREEN_WAIT_S)
+    except Failure:
+        raise Failure("%s: the window never showed the runner's frame enlarged, first off at %s"
+                      % (what, first_difference(last[0], want, game.scale)))
+
+
+def case_scaled_pictures(game):
+    """At scale 4 the window shows exactly each pixel of the frame as a block of 4 x 4 in the colours
+    the palette gives: the selector, a level's frame and the winning screen."""
+    looks = game.looks
+    game.wait_screen("the file selector", selector_shown(looks))
+    got = whole_picture(game)
+    w = SCREEN_W * game.scale
+    rows = [[got[(y * game.scale * w + x * game.scale) * 3:][:3] for x in range(SCREEN_W)] for y in range(SCREEN_H)]
+    if got != enlarged(rows, game.scale):
+        raise Failure("the selector is not an exact enlargement: %s"
+                      % first_difference(got, enlarged(rows, game.scale), game.scale))
+    colours = set(looks.shown.values())
+    if any(p not in colours for row in rows for p in row):
+        raise Failure("the selector shows a colour outside the palette")
+    choose(game, "tour.cpn")
+    # Standing still on the first level, then walking right onto the winning screen, which waits.
+    wait_picture(game, "the first level standing", frame_rows(game, "300 .\n", 300))
+    won = frame_rows(game, "8 .\n100 R\n", 108)
+    game.hold("Right")
+    wait_picture(game, "the winning screen", won)
+    game.release("Right")
+    game.hold("Escape")
+    expect_end(game, 0)
+
+
+# A window of 1280 x 800 on a desktop with room for it.
+SCALED_CASES = {"scaled_pictures": case_scaled_pictures}
+SCALED_SCREEN = "1920x1080x24"
+SCALED_ENV = {"KEYHOP_SCALE": "4"}
+
 FIRST_SHIPPED_LEVEL = "01-steps.maz"
 
 CASES = {
@@ -921,6 +1022,23 @@ def cpu_share(game, seconds):
     return (game.cpu_seconds() - c0) / (time.monotonic() - t0)
 
 
+def measure_walking(args, server, workdir, env):
+    """Walking along a long floor, the view scrolling in every frame: the share of a core."""
+    game = Game(args, workdir, server=server, env=env)
+    try:
+        choose(game, "long.maz")
+        game.wait_screen("the level's first frame", play_screen(game.looks))
+        game.hold("Right")
+        walking = cpu_share(game, MEASURE_WALK_S)
+        game.hold("Escape")
+        status, _ = game.wait_exit()
+    finally:
+        game.stop()
+    if status != 0:
+        raise Failure("keyhop ended with status %d" % status)
+    return walking
+
+
 def measure_one(args, server, workdir, env):
     """The selector, then standing still in the first shipped level; returns both shares of a core and
     the lengths of the frames played, in milliseconds."""
@@ -953,18 +1071,20 @@ def measure(args, workdir):
     try:
         for label, env in MEASURE_RUNS:
             folder = os.path.join(workdir, label.split()[0])
-            os.makedirs(folder)
-            rows.append((label,) + measure_one(args, server, folder, env))
+            os.makedirs(os.path.join(folder, "walk"))
+            rows.append((label,) + measure_one(args, server, folder, env)
+                        + (measure_walking(args, server, os.path.join(folder, "walk"), env),))
     finally:
         server.stop()
-    print("| scale | selector | playing | playing ÷ selector | frames | min | median | max |")
-    print("|---|---|---|---|---|---|---|---|")
+    print("| scale | selector | playing | playing ÷ selector | walking | frames | min | median | max |")
+    print("|---|---|---|---|---|---|---|---|---|")
     ok = True
-    for label, selector, playing, frames in rows:
+    for label, selector, playing, frames, walking in rows:
         ratio = playing / selector
         median = statistics.median(frames)
-        print("| %s | %.1f %% | %.1f %% | %.2f | %d | %.3f | %.3f | %.3f |"
-              % (label, 100 * selector, 100 * playing, ratio, len(frames), min(frames), median, max(frames)))
+        print("| %s | %.1f %% | %.1f %% | %.2f | %.1f %% | %d | %.3f | %.3f | %.3f |"
+              % (label, 100 * selector, 100 * playing, ratio, 100 * walking, len(frames), min(frames), median,
+                 max(frames)))
         if ratio > PLAY_SELECTOR_LIMIT:
             print("MISSED: %s: playing above %.1f times the selector" % (label, PLAY_SELECTOR_LIMIT))
             ok = False
@@ -972,7 +1092,7 @@ def measure(args, workdir):
             print("MISSED: %s: a frame under %.1f ms or the median outside %.1f..%.1f ms"
                   % (label, FRAME_MIN_MS, MEDIAN_LOW_MS, MEDIAN_HIGH_MS))
             ok = False
-    by_scale = {label.split()[0]: playing for label, _, playing, _ in rows}
+    by_scale = {label.split()[0]: playing for label, _, playing, _, _ in rows}
     growth = by_scale["4"] / by_scale["1"]
     print("playing at scale 4 ÷ playing at scale 1: %.2f" % growth)
     if growth > SCALE_GROWTH_LIMIT:
@@ -988,7 +1108,8 @@ def main():
     parser.add_argument("--wrapper", default="", help="a command line the program is started under")
     parser.add_argument("--build-dir", help="the build folder to install, for the installed case")
     parser.add_argument("--launcher", help="the launcher of a tree already installed, for the installed case")
-    parser.add_argument("what", choices=sorted(CASES) + sorted(SOUND_CASES) + ["measure", "installed"])
+    parser.add_argument("what", choices=sorted(CASES) + sorted(SOUND_CASES) + sorted(SCALED_CASES)
+                        + ["measure", "installed"])
     args = parser.parse_args()
     args.looks = Looks(args.probe, os.path.join(args.game_dir, "tolvi2.dat"))
     args.extra_env = {}
@@ -1002,6 +1123,9 @@ def main():
             launcher = args.launcher or install_tree(args.build_dir, workdir)
             game = Game(args, workdir, program=os.path.abspath(launcher))
             case = case_installed
+        elif args.what in SCALED_CASES:
+            game = Game(args, workdir, args.wrapper.split(), env=SCALED_ENV, screen=SCALED_SCREEN)
+            case = SCALED_CASES[args.what]
         elif args.what in SOUND_CASES:
             prepare_sound(args, workdir, args.what)
             game = Game(args, workdir, args.wrapper.split())
