@@ -11,7 +11,13 @@
 #include "player/player.h"
 #include "world/world.h"
 
-std::string missing_message(const char *name) { return "\n" + std::string(name) + " does not exits.  "; }
+// Built by appending: GCC 12 at -O3 takes "\n" + std::string for an overlapping copy and stops the build.
+std::string missing_message(const char *name) {
+  std::string message = "\n";
+  message += name;
+  message += " does not exits.  ";
+  return message;
+}
 
 void print_missing(const char *name) {
   std::fputs(missing_message(name).c_str(), stdout);
