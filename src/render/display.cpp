@@ -100,7 +100,6 @@ static void widen(const uint8_t *from, int scale) {
   const PIXEL *src = (const PIXEL *)from;
   PIXEL *dst = (PIXEL *)wide_row.data();
   switch (scale) {
-    case 1: widen_by<PIXEL, 1>(src, dst); return;
     case 2: widen_by<PIXEL, 2>(src, dst); return;
     case 3: widen_by<PIXEL, 3>(src, dst); return;
     case 4: widen_by<PIXEL, 4>(src, dst); return;
@@ -158,10 +157,13 @@ static void show_picture(BITMAP *bmp) {
       blit(bmp, coloured, 0, y, 0, y, SCREEN_W_PX, 1);
       row = coloured->line[y];
     }
-    widen_row(row, bytes, scale);
+    if (scale > 1) {
+      widen_row(row, bytes, scale);
+      row = wide_row.data();
+    }
     for (int k = 0; k < scale; k++) {
       uintptr_t line = bmp_write_line(screen, picture.y + y * scale + k);
-      std::memcpy((uint8_t *)line + left, wide_row.data(), row_bytes);
+      std::memcpy((uint8_t *)line + left, row, row_bytes);
     }
   }
   bmp_unwrite_line(screen);
