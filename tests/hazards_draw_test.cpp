@@ -189,4 +189,39 @@ TEST_F(HazardSprites, ShotTrailsThreePixelsBehindItsPoint) {
   EXPECT_EQ(painted(), 2);
 }
 
+// The shipped datafile's enemies, with their real shapes, and the test images: each kind and facing
+// drawn anywhere on the frame, clipped at every edge, gives the pixels of the image drawn masked, or
+// mirrored for facing left.
+TEST_F(HazardSprites, EnemiesDrawAsTheirImagesMaskedOrMirrored) {
+  DATAFILE *shipped = load_game_datafile((game_dir() + "/" + DATAFILE_NAME).c_str());
+  ASSERT_NE(shipped, nullptr);
+  DATAFILE *test_images = data;
+  const int places[][2] = {{100, 40}, {-8, 50}, {312, 60}, {50, -5}, {70, 195}, {-15, -15}, {319, 199}};
+  BITMAP *want = create_bitmap(SCREEN_W_PX, SCREEN_H_PX);
+  for (DATAFILE *d : {shipped, test_images}) {
+    data = d;
+    for (int kind = 1; kind <= 3; kind++)
+      for (int facing : {FACING_RIGHT, FACING_LEFT}) {
+        clear_to_color(buff, PAPER);
+        clear_to_color(want, PAPER);
+        BITMAP *image = (BITMAP *)data[OBJ_ENEMY1 + kind - 1].dat;
+        for (auto &p : places) {
+          draw_enemy(buff, kind, facing, p[0], p[1]);
+          if (facing == FACING_RIGHT)
+            masked_blit(image, want, 0, 0, p[0], p[1], IMAGE_PX, IMAGE_PX);
+          else
+            draw_sprite_h_flip(want, image, p[0], p[1]);
+        }
+        int wrong = 0;
+        for (int y = 0; y < SCREEN_H_PX; y++)
+          for (int x = 0; x < SCREEN_W_PX; x++) wrong += at(x, y) != getpixel(want, x, y);
+        EXPECT_EQ(wrong, 0) << (d == shipped ? "shipped" : "test") << " images, kind " << kind << ", facing "
+                            << facing;
+      }
+  }
+  data = test_images;
+  destroy_bitmap(want);
+  unload_datafile(shipped);
+}
+
 }  // namespace

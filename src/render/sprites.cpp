@@ -17,12 +17,39 @@ static bool on_frame(int64_t x, int64_t y, int view_x, int view_y, int w, int h,
   return true;
 }
 
+// A masked copy tests every pixel, and a mirrored one costs several times that; a crowded view holds
+// dozens of enemies. Each enemy image is therefore made once into run-length sprites, one mirrored,
+// which copy only their runs of pixels: the same pixels as the image drawn masked or mirrored.
+struct prepared_enemy {
+  BITMAP *source;
+  RLE_SPRITE *right;
+  RLE_SPRITE *left;
+};
+static prepared_enemy prepared[ENEMY_KINDS];
+
+static const prepared_enemy &prepare(int kind) {
+  prepared_enemy &p = prepared[kind - 1];
+  BITMAP *image = (BITMAP *)data[OBJ_ENEMY1 + kind - 1].dat;
+  if (p.source == image) return p;
+  if (p.right != nullptr) destroy_rle_sprite(p.right);
+  if (p.left != nullptr) destroy_rle_sprite(p.left);
+  BITMAP *shape = create_bitmap_ex(bitmap_color_depth(image), IMAGE_PX, IMAGE_PX);
+  clear_to_color(shape, bitmap_mask_color(shape));
+  masked_blit(image, shape, 0, 0, 0, 0, IMAGE_PX, IMAGE_PX);
+  p.right = get_rle_sprite(shape);
+  clear_to_color(shape, bitmap_mask_color(shape));
+  draw_sprite_h_flip(shape, image, 0, 0);
+  p.left = get_rle_sprite(shape);
+  destroy_bitmap(shape);
+  p.source = image;
+  return p;
+}
+
 void draw_enemy(BITMAP *bmp, int kind, int facing, int x, int y) {
   // Kept quirk: an enemy of any other kind is never drawn, though it moves and hurts.
   if (kind < 1 || kind > ENEMY_KINDS) return;
-  BITMAP *image = (BITMAP *)data[OBJ_ENEMY1 + kind - 1].dat;
-  if (facing == FACING_RIGHT) masked_blit(image, bmp, 0, 0, x, y, IMAGE_PX, IMAGE_PX);
-  if (facing == FACING_LEFT) draw_sprite_h_flip(bmp, image, x, y);
+  if (facing == FACING_RIGHT) draw_rle_sprite(bmp, prepare(kind).right, x, y);
+  if (facing == FACING_LEFT) draw_rle_sprite(bmp, prepare(kind).left, x, y);
 }
 
 void draw_spikes(int view_x, int view_y) {
