@@ -1,7 +1,10 @@
 // The frame: the cached tile layer, the player's sprite over it, then the hazards and the status bar.
 #include <allegro.h>
 
+#include <algorithm>
 #include <array>
+#include <cstdint>
+#include <cstring>
 
 #include "player/player.h"
 #include "render/render.h"
@@ -80,19 +83,38 @@ static const prepared_tile &prepare(int index) {
 
 static bool is_key(int32_t code) { return code >= T_KEY1 && code <= T_KEY3; }
 
+// The layer and the tile images are memory bitmaps of one byte a pixel and the cells lie wholly inside
+// the layer, so a tile's rows are copied directly: a fraction of the library's general blit for a
+// 16 x 16 image, and the same pixels.
+static_assert(LAYER_COLS * TILE <= LAYER_W_PX && LAYER_ROWS * TILE + KEY_DROP <= LAYER_H_PX);
+
+static void copy_rows(const BITMAP *image, int first, int last, int x, int y) {
+  for (int r = first; r < last; r++) std::memcpy(buff2->line[y + r] + x, image->line[r], TILE);
+}
+
+static void copy_rows_masked(const BITMAP *image, int rows, int x, int y) {
+  for (int r = 0; r < rows; r++) {
+    const uint8_t *from = image->line[r];
+    uint8_t *to = buff2->line[y + r] + x;
+    for (int c = 0; c < TILE; c++)
+      if (from[c] != COL_BLACK) to[c] = from[c];
+  }
+}
+
 static void draw_tile(int32_t code, int32_t code_above, int x, int y) {
   int index = image_of(code);
   if (index == NO_IMAGE) return;
   const tile_image &image = TILE_IMAGES[index];
   if (image.drawing == OPAQUE) {
-    blit(object(image.object), buff2, 0, 0, x, y, TILE, TILE);
+    copy_rows(object(image.object), 0, TILE, x, y);
     return;
   }
   const prepared_tile &p = prepare(index);
-  if (is_key(code_above))
-    draw_sprite(buff2, p.masked, x, y + image.drop);
-  else
-    blit(p.over_background, buff2, 0, 0, x, y + image.drop, TILE, TILE);
+  // A key hanging from the cell above reaches KEY_DROP rows into this cell, and shows through the
+  // image's see-through pixels there; everywhere else the image lies over background.
+  int shared = is_key(code_above) ? std::max(0, KEY_DROP - image.drop) : 0;
+  copy_rows_masked(p.masked, shared, x, y + image.drop);
+  copy_rows(p.over_background, shared, TILE, x, y + image.drop);
 }
 
 // The layer starts one cell left of and above the view's tile offsets. Mended: cells off the grid are
