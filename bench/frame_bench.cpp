@@ -130,12 +130,22 @@ static camera_rec crowded_play() {
 }
 
 // One frame of play; the bullets are put back in flight before each one, so that all 20 always fly.
+static void crowded_frame(camera_rec &cam, bool rebuild) {
+  std::memcpy(bullet, bullets_in_flight, sizeof(bullet));
+  if (rebuild) redraw_flag = 1;
+  play_frame(cam);
+}
+
+// A number of frames in one call of its own, so that callgrind can count their instructions alone
+// (--toggle-collect=crowded_frames*).
+__attribute__((noinline)) void crowded_frames(camera_rec &cam, bool rebuild, int count) {
+  for (int i = 0; i < count; i++) crowded_frame(cam, rebuild);
+}
+
 static void frame(benchmark::State &state, bool rebuild) {
   camera_rec cam = crowded_play();
   for (auto _ : state) {
-    std::memcpy(bullet, bullets_in_flight, sizeof(bullet));
-    if (rebuild) redraw_flag = 1;
-    play_frame(cam);
+    crowded_frame(cam, rebuild);
     benchmark::DoNotOptimize(buff->line[0][0]);
   }
   int view_x = cam.cam_tile_x * TILE + cam.cam_pixel_x;
@@ -163,7 +173,15 @@ BENCHMARK(BM_frame_with_rebuild)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_frame_without_rebuild)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_init_level)->Unit(benchmark::kMicrosecond);
 
+// keyhop_bench --frames N [rebuild]: only N crowded frames after the warm-up, for counting instructions.
 int main(int argc, char **argv) {
+  if (argc >= 3 && std::strcmp(argv[1], "--frames") == 0) {
+    start_headless();
+    camera_rec cam = crowded_play();
+    crowded_frames(cam, argc > 3 && std::strcmp(argv[3], "rebuild") == 0, std::atoi(argv[2]));
+    std::remove(level_path.c_str());
+    return 0;
+  }
   benchmark::Initialize(&argc, argv);
   start_headless();
   benchmark::RunSpecifiedBenchmarks();
