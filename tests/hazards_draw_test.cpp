@@ -193,8 +193,7 @@ TEST_F(HazardSprites, ShotTrailsThreePixelsBehindItsPoint) {
 // drawn anywhere on the frame, clipped at every edge, gives the pixels of the image drawn masked, or
 // mirrored for facing left.
 TEST_F(HazardSprites, EnemiesDrawAsTheirImagesMaskedOrMirrored) {
-  DATAFILE *shipped = load_game_datafile((game_dir() + "/" + DATAFILE_NAME).c_str());
-  ASSERT_NE(shipped, nullptr);
+  DATAFILE *shipped = game_data();
   DATAFILE *test_images = data;
   const int places[][2] = {{100, 40}, {-8, 50}, {312, 60}, {50, -5}, {70, 195}, {-15, -15}, {319, 199}};
   BITMAP *want = create_bitmap(SCREEN_W_PX, SCREEN_H_PX);
@@ -221,7 +220,6 @@ TEST_F(HazardSprites, EnemiesDrawAsTheirImagesMaskedOrMirrored) {
   }
   data = test_images;
   destroy_bitmap(want);
-  unload_datafile(shipped);
 }
 
 }  // namespace
