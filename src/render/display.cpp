@@ -12,6 +12,7 @@
 #include "render/render.h"
 
 picture_rec picture = {SCREEN_W_PX, SCREEN_H_PX, 1, 0, 0};
+void (*dialog_look)() = nullptr;
 
 int fit_scale(int w, int h) { return std::max(1, std::min(w / SCREEN_W_PX, h / SCREEN_H_PX)); }
 
@@ -207,6 +208,7 @@ static bool gui_changed() {
 
 // The dialog asks for the mouse on every pass of its loop, which makes this the place to show what it drew.
 static int gui_mouse_x_scaled() {
+  if (dialog_look != nullptr) dialog_look();
   if (!gui_placed && active_dialog != nullptr) {
     place_dialog(active_dialog);
     gui_placed = true;
@@ -220,12 +222,22 @@ static int gui_mouse_x_scaled() {
 
 static int gui_mouse_y_scaled() { return picture_y_at(mouse_y); }
 
+static int gui_mouse_x_unscaled() {
+  if (dialog_look != nullptr) dialog_look();
+  return mouse_x;
+}
+
 // Runs one of the library's dialogs drawn at 320 x 200 and shown at the picture's scale. The library's
 // dialogs draw in palette indices: straight onto an 8-bit screen of the picture's size.
 template <class Dialog>
 static int scaled_dialog(Dialog run) {
-  if (picture.scale == 1 && picture.x == 0 && picture.y == 0 && bitmap_color_depth(screen) == PICTURE_DEPTH)
-    return run();
+  if (picture.scale == 1 && picture.x == 0 && picture.y == 0 && bitmap_color_depth(screen) == PICTURE_DEPTH) {
+    int (*old_x)() = gui_mouse_x;
+    gui_mouse_x = gui_mouse_x_unscaled;
+    int chosen = run();
+    gui_mouse_x = old_x;
+    return chosen;
+  }
   // The desktop's own pointer, drawn where the player's pointer really is, which the hooks map to the
   // picture.
   enable_hardware_cursor();

@@ -125,6 +125,10 @@ void show_frame();
 // that changed.
 void show_whole_picture_next();
 
+// Called on every pass of a dialog's loop (the file selector, the message box), so that the shell can
+// look at what may end the game there too; nothing when not set.
+extern void (*dialog_look)();
+
 // The library's file selector, drawn at 320 x 200 and shown at the picture's scale, its mouse following
 // the scaling. Takes and returns what the library's selector does.
 int select_file(const char *message, char *path, const char *ext, int size, int w, int h);

@@ -63,6 +63,7 @@ static end_choice wait_end_screen() {
   clear_keybuf();
   end_choice choice;
   while ((choice = end_screen_key()) == END_WAITING) {
+    end_on_quit_signal();
     rest(WAIT_POLL_MS);
     input_poll();
   }

@@ -170,6 +170,7 @@ void play_game() {
     }
     wait_frame_end(last_end_ns);
     frame_log_frame_end(last_end_ns);
+    end_on_quit_signal();
     if (held(ACT_QUIT) || window_closed) std::exit(0);
   }
 }

@@ -94,6 +94,7 @@ static void wait_for_released_actions() {
     bool any = false;
     for (int a = 0; a < ACTION_COUNT; a++) any = any || held(static_cast<action>(a));
     if (!any || window_closed) break;
+    end_on_quit_signal();
     rest(RELEASE_POLL_MS);
   }
   clear_keybuf();

@@ -173,6 +173,14 @@ void frame_log_level_start(int64_t start_ns);
 // A frame's wait ended at end_ns: that frame's length is the time since the last call.
 void frame_log_frame_end(int64_t end_ns);
 
+// SIGTERM, SIGINT and SIGHUP end the game with status SIGNAL_STATUS_BASE + the signal's number, at the
+// next look: in the frame loop, on the end screens, in the file selector and the message box.
+constexpr int SIGNAL_STATUS_BASE = 128;
+// Puts the game's own handlers in place of the library's; called once the library has started.
+void catch_quit_signals();
+// Ends the program when one of those signals has come.
+void end_on_quit_signal();
+
 // How an end screen was left.
 enum end_choice { END_WAITING, END_QUIT, END_CONTINUE };
 // One look at the keys of an end screen: Esc before Enter.

@@ -108,6 +108,7 @@ void init_all(const char *given) {
     std::fflush(stdout);
     std::exit(1);
   }
+  catch_quit_signals();
   install_keyboard();
   install_timer();
   install_mouse();

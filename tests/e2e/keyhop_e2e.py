@@ -16,10 +16,12 @@ looks at what the screen shows, with a bound, so a slow machine only makes a run
 """
 
 import argparse
+import concurrent.futures
 import os
 import re
 import select
 import shutil
+import signal
 import statistics
 import struct
 import subprocess
@@ -979,6 +981,65 @@ SCALED_CASES = {"scaled_pictures": case_scaled_pictures}
 SCALED_SCREEN = "1920x1080x24"
 SCALED_ENV = {"KEYHOP_SCALE": "4"}
 
+
+# --- signals -------------------------------------------------------------------------------------
+
+SIGNAL_SCREEN = "1400x900x24"  # room for a window at scale 4
+QUIT_SIGNALS = (signal.SIGTERM, signal.SIGINT, signal.SIGHUP)
+
+
+def signal_run(args, workdir, scale, where, number):
+    """One run of the game at a scale, brought to where (the selector, play, an end screen) and sent a signal:
+    it must end with status 128 + the signal, without an abort or the library's own words."""
+    os.makedirs(workdir)
+    game = Game(args, workdir, env={"KEYHOP_SCALE": str(scale)}, screen=SIGNAL_SCREEN)
+    try:
+        # The library may first show a window of the unscaled size; the one that counts has the scale.
+        def scaled_window():
+            game.find_window()
+            return game.scale == scale
+        wait_for("the window at scale %d" % scale, scaled_window, WINDOW_WAIT_S)
+        # Levels are chosen in the selector, once the window has settled: a level given on the command line
+        # starts before the window's focus does, and pauses.
+        if where == "selector":
+            game.wait_screen("the file selector", selector_shown(game.looks))
+        elif where == "play":
+            choose(game, "long.maz")
+            game.wait_screen("the level's first frame", play_screen(game.looks))
+        else:
+            choose(game, "win.maz")
+            game.wait_screen("the level's first frame", play_screen(game.looks))
+            walk_to_win(game, game.looks, "Right")
+        game.proc.send_signal(number)
+        status, _ = game.wait_exit()
+    finally:
+        game.stop()
+    with open(os.path.join(workdir, "stderr"), "rb") as f:
+        said = f.read().decode(errors="replace")
+    what = "%s at scale %d on %s" % (signal.Signals(number).name, scale, where)
+    if status != 128 + number or said:
+        raise Failure("%s: status %d (expected %d), standard error %r" % (what, status, 128 + number, said))
+    shutil.rmtree(workdir, ignore_errors=True)
+
+
+def case_signals(args, workdir, scale):
+    """Every quit signal on every screen at one scale, the runs side by side, each on its own server."""
+    runs = [(where, number) for where in ("selector", "play", "end") for number in QUIT_SIGNALS]
+    faults = []
+    with concurrent.futures.ThreadPoolExecutor(len(runs)) as pool:
+        jobs = [pool.submit(signal_run, args, os.path.join(workdir, "%s-%d" % (where, number)), scale, where,
+                            number) for where, number in runs]
+        for job in jobs:
+            try:
+                job.result()
+            except (Failure, subprocess.SubprocessError) as e:
+                faults.append(str(e))
+    if faults:
+        raise Failure("; ".join(faults))
+
+
+SIGNAL_CASES = {"signals_scale1": 1, "signals_scale4": 4}
+
 FIRST_SHIPPED_LEVEL = "01-steps.maz"
 
 CASES = {
@@ -1109,7 +1170,7 @@ def main():
     parser.add_argument("--build-dir", help="the build folder to install, for the installed case")
     parser.add_argument("--launcher", help="the launcher of a tree already installed, for the installed case")
     parser.add_argument("what", choices=sorted(CASES) + sorted(SOUND_CASES) + sorted(SCALED_CASES)
-                        + ["measure", "installed"])
+                        + sorted(SIGNAL_CASES) + ["measure", "installed"])
     args = parser.parse_args()
     args.looks = Looks(args.probe, os.path.join(args.game_dir, "tolvi2.dat"))
     args.extra_env = {}
@@ -1119,6 +1180,11 @@ def main():
     try:
         if args.what == "measure":
             return 0 if measure(args, workdir) else 1
+        if args.what in SIGNAL_CASES:
+            case_signals(args, workdir, SIGNAL_CASES[args.what])
+            shutil.rmtree(workdir, ignore_errors=True)
+            print("passed: %s" % args.what)
+            return 0
         if args.what == "installed":
             launcher = args.launcher or install_tree(args.build_dir, workdir)
             game = Game(args, workdir, program=os.path.abspath(launcher))

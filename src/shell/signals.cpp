@@ -1,0 +1,29 @@
+// Ending on SIGTERM, SIGINT and SIGHUP: the handler only notes the signal, and the game ends at its next
+// look through exit, so that the library shuts down as it does on Esc.
+#include <csignal>
+#include <cstdlib>
+
+#include "render/render.h"
+#include "shell/shell.h"
+
+static volatile std::sig_atomic_t quit_signal = 0;
+
+static void note_quit_signal(int number) { quit_signal = number; }
+
+static void look_from_dialog() { end_on_quit_signal(); }
+
+void catch_quit_signals() {
+  // Mended: the library's own handler shut the library down inside the signal handler, which aborted
+  // (status 134) whenever the signal came while the display was locked, as it mostly is at large scales,
+  // and otherwise printed a line of its own. Replacing it lets the game end in its own time.
+  struct sigaction action = {};
+  action.sa_handler = note_quit_signal;
+  sigemptyset(&action.sa_mask);
+  action.sa_flags = SA_RESTART;
+  for (int number : {SIGTERM, SIGINT, SIGHUP}) sigaction(number, &action, nullptr);
+  dialog_look = look_from_dialog;
+}
+
+void end_on_quit_signal() {
+  if (quit_signal != 0) std::exit(SIGNAL_STATUS_BASE + quit_signal);
+}
