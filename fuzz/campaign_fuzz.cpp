@@ -47,14 +47,15 @@ static void chosen_name(const char *path, size_t len) {
   if (dir_len >= (size_t)START_DIR_SIZE || argv0.compare(0, dir_len, dir) != 0) std::abort();
 }
 
-// Every name read is whole, has no white space and fits filename; a name too long leaves filename alone.
+// Every name read is whole, has no white space and fits filename; a name too long, or one with a zero
+// byte, leaves filename alone.
 static void read_campaign(FILE *campaign) {
   for (size_t n = 0; n < NAME_LIMIT; n++) {
     char before[FILENAME_SIZE];
     std::memcpy(before, filename, sizeof(before));
     next_status status = read_level_name(campaign);
     if (status == NEXT_NONE) return;
-    if (status == NEXT_TOO_LONG) {
+    if (status == NEXT_TOO_LONG || status == NEXT_ZERO_BYTE) {
       if (std::memcmp(before, filename, sizeof(before)) != 0) std::abort();
       return;
     }
