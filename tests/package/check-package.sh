@@ -15,7 +15,8 @@ fail() {
   failed=1
 }
 
-deb=$(scripts/package.sh | tee /dev/stderr | tail -n 1)
+# Through the inherited standard error: opening /dev/stderr anew would cut short a log file it is sent to.
+deb=$(scripts/package.sh | tee >(cat >&2) | tail -n 1)
 version=$(dpkg-parsechangelog -SVersion)
 obj=build-deb/keyhop-$version/obj-$(dpkg-architecture -qDEB_HOST_GNU_TYPE)
 work=$(mktemp -d)
