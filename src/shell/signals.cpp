@@ -1,5 +1,8 @@
 // Ending on SIGTERM, SIGINT and SIGHUP: the handler only notes the signal, and the game ends at its next
-// look through exit, so that the library shuts down as it does on Esc.
+// look through exit, so that the library shuts down as it does on Esc. The dialogs' look sees a closed
+// window too.
+#include <allegro.h>
+
 #include <csignal>
 #include <cstdlib>
 
@@ -10,7 +13,14 @@ static volatile std::sig_atomic_t quit_signal = 0;
 
 static void note_quit_signal(int number) { quit_signal = number; }
 
-static void look_from_dialog() { end_on_quit_signal(); }
+static constexpr int ESC_KEYPRESS = KEY_ESC << 8 | 27;  // scancode and character, as the keyboard gives it
+
+static void look_from_dialog() {
+  end_on_quit_signal();
+  // Mended: closing the window went unseen in the file selector and the message boxes, which then stayed
+  // open. It is taken there as Esc is: one Esc at a time in the key buffer while the close is pending.
+  if (window_closed && !keypressed()) simulate_keypress(ESC_KEYPRESS);
+}
 
 void catch_quit_signals() {
   // Mended: the library's own handler shut the library down inside the signal handler, which aborted

@@ -13,6 +13,9 @@ looks at what the screen shows, with a bound, so a slow machine only makes a run
                                                          the installed tree, started by its launcher
     keyhop_e2e.py --game-dir DIR --probe PROBE --launcher LAUNCHER installed
                                                          a tree installed some other way, by its launcher
+    keyhop_e2e.py --game-dir DIR --probe PROBE --closer CLOSER close_CASE
+                                                         a case that closes the window by the window
+                                                         manager's close request, which CLOSER sends
 """
 
 import argparse
@@ -390,6 +393,12 @@ class Game:
 
     def xdo(self, *args):
         return self.server.run(["xdotool"] + list(args))
+
+    def close_window(self):
+        """The window manager's close request, as its close button sends it."""
+        if not self.args.closer:
+            raise Failure("closing the window needs --closer")
+        self.server.run([self.args.closer, self.toplevel])
 
     def shot(self):
         data = subprocess.run(["xwd", "-root", "-silent"], env=self.server.env, capture_output=True,
@@ -786,6 +795,48 @@ def case_progress_start_over(game):
         second.stop()
 
 
+# --- closing the window --------------------------------------------------------------------------
+
+def case_close_selector(game):
+    game.wait_screen("the file selector", selector_shown(game.looks))
+    game.close_window()
+    expect_end(game, 0)
+
+
+def case_close_message(game):
+    choose(game, "missing.maz")
+    missing = os.path.join(game.folder, "missing.maz")
+    wait_message_box(game, "%s does not exits." % missing)
+    game.close_window()
+    expect_end(game, 1, "\n%s does not exits.  " % missing)
+
+
+def case_close_play(game):
+    choose(game, "win.maz")
+    game.wait_screen("the level's first frame", play_screen(game.looks))
+    game.close_window()
+    expect_end(game, 0)
+
+
+def case_close_progress(game):
+    """Closing the window on the campaign's question takes Start over, as Esc does, and play then ends at
+    once: the saved place is asked for again on the next start."""
+    win_first_level_and_quit(game)
+    for _ in range(2):
+        again = game.again()
+        try:
+            choose(again, "tour.cpn")
+            wait_message_box(again, CONTINUE_AT_2, PROGRESS_BUTTONS)
+            again.close_window()
+            expect_end(again, 0)
+        finally:
+            again.stop()
+
+
+CLOSE_CASES = {"close_selector": case_close_selector, "close_message": case_close_message,
+               "close_play": case_close_play, "close_progress": case_close_progress}
+
+
 def install_tree(build_dir, workdir):
     """Installs the build under a prefix, then moves the whole tree; returns the moved launcher."""
     prefix, moved = os.path.join(workdir, "prefix"), os.path.join(workdir, "moved")
@@ -1059,6 +1110,7 @@ CASES = {
     "cli_campaign": case_cli_campaign,
     "pause": case_pause,
     "selector_readable": case_selector_readable,
+    **CLOSE_CASES,
 }
 
 # What the cases give on the program's command line, relative to the folder it is started in.
@@ -1168,6 +1220,7 @@ def main():
     parser.add_argument("--probe", required=True, help="the keyhop_e2e_probe program")
     parser.add_argument("--wrapper", default="", help="a command line the program is started under")
     parser.add_argument("--build-dir", help="the build folder to install, for the installed case")
+    parser.add_argument("--closer", help="the keyhop_e2e_close program, for the cases that close the window")
     parser.add_argument("--launcher", help="the launcher of a tree already installed, for the installed case")
     parser.add_argument("what", choices=sorted(CASES) + sorted(SOUND_CASES) + sorted(SCALED_CASES)
                         + sorted(SIGNAL_CASES) + ["measure", "installed"])
