@@ -20,6 +20,7 @@ looks at what the screen shows, with a bound, so a slow machine only makes a run
 
 import argparse
 import concurrent.futures
+import errno
 import os
 import re
 import select
@@ -293,6 +294,25 @@ class Server:
 WINDOW_LINE = re.compile(r"^(\s*)(0x[0-9a-f]+) .*?(\d+)x(\d+)\+-?\d+\+-?\d+\s+\+(-?\d+)\+(-?\d+)\s*$")
 
 
+# How often, and how far apart, a start refused with "Text file busy" is tried again.
+BUSY_TRIES = 50
+BUSY_WAIT_S = 0.05
+
+
+def start_program(command, **popen_args):
+    """Popen, tried again while the program's file is busy: when runs side by side copy the game in
+    threads, a process forked by one thread can hold another thread's freshly copied program open for
+    writing for a moment, and starting it then fails with ETXTBSY."""
+    for _ in range(BUSY_TRIES - 1):
+        try:
+            return subprocess.Popen(command, **popen_args)
+        except OSError as e:
+            if e.errno != errno.ETXTBSY:
+                raise
+            time.sleep(BUSY_WAIT_S)
+    return subprocess.Popen(command, **popen_args)
+
+
 class Game:
     """The keyhop program in a copy of the game folder, its window and its keyboard."""
 
@@ -324,9 +344,9 @@ class Game:
             cwd = "/"
         self.stdout_path = os.path.join(workdir, "stdout")
         self.stdout = open(self.stdout_path, "wb")
-        self.proc = subprocess.Popen(list(wrapper) + [program] + list(play_args), env=env,
-                                     stdin=subprocess.DEVNULL, stdout=self.stdout,
-                                     stderr=open(os.path.join(workdir, "stderr"), "wb"), cwd=cwd)
+        self.proc = start_program(list(wrapper) + [program] + list(play_args), env=env,
+                                  stdin=subprocess.DEVNULL, stdout=self.stdout,
+                                  stderr=open(os.path.join(workdir, "stderr"), "wb"), cwd=cwd)
         try:
             self.find_window()
         except BaseException:
