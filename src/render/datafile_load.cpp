@@ -130,9 +130,7 @@ static std::string objects_problem(const std::vector<uint8_t> &b, size_t at) {
   return "";
 }
 
-// The file's bytes, unpacked as the library unpacks them, at most DATAFILE_MAX_BYTES + 1 of them. Only a
-// regular file is read: a folder, a pipe or a device is no datafile, and opening it does not block.
-static bool read_datafile(const char *name, std::vector<uint8_t> &bytes) {
+bool read_datafile_bytes(const char *name, size_t max_bytes, std::vector<uint8_t> &bytes) {
   FILE *regular = open_regular_file(name);
   if (regular == nullptr) return false;
   std::fclose(regular);
@@ -144,7 +142,7 @@ static bool read_datafile(const char *name, std::vector<uint8_t> &bytes) {
     bytes.resize(at + READ_BLOCK);
     got = pack_fread(bytes.data() + at, READ_BLOCK, f);
     bytes.resize(at + (got > 0 ? (size_t)got : 0));
-  } while (got == (long)READ_BLOCK && bytes.size() <= DATAFILE_MAX_BYTES);
+  } while (got == (long)READ_BLOCK && bytes.size() <= max_bytes);
   pack_fclose(f);
   return true;
 }
@@ -156,7 +154,7 @@ DATAFILE *load_game_datafile(const char *name, const char **problem) {
   std::vector<uint8_t> bytes;
   byte_reader r{bytes, 0, 0};
   uint32_t magic;
-  if (!read_datafile(name, bytes)) return nullptr;
+  if (!read_datafile_bytes(name, DATAFILE_MAX_BYTES, bytes)) return nullptr;
   r.end = bytes.size();
   if (!r.number(LONG_BYTES, magic) || magic != (uint32_t)DAT_MAGIC) return nullptr;
   // Mended: the library's loader crashed, or took gigabytes, on a datafile cut short or holding a

@@ -3,6 +3,9 @@
 
 #include <allegro.h>
 
+#include <cstdint>
+#include <vector>
+
 // Objects of the game's datafile, by index.
 enum {
   OBJ_AMMO = 0,
@@ -70,6 +73,11 @@ extern BITMAP *buff2;  // the tile layer, 352 x 232
 // datafile "NAME"" for a file that is missing, not a regular file or not a datafile, or NAME and what
 // is wrong, naming the object. The game and every tool load the datafile through this.
 DATAFILE *load_game_datafile(const char *name, const char **problem);
+
+// A datafile's bytes, unpacked as the library unpacks them, at most max_bytes + 1 of them, so that a
+// larger file shows as larger. Only a regular file is read: a folder, a pipe or a device is no datafile,
+// and opening it does not block. False when the file cannot be read at all.
+bool read_datafile_bytes(const char *name, size_t max_bytes, std::vector<uint8_t> &bytes);
 
 // Empty when the loaded datafile has every object the game uses, with its kind and size; otherwise
 // a one-line description of what is wrong, starting with name.

@@ -2,12 +2,10 @@
 #include "sound/sound.h"
 
 #include <alsa/asoundlib.h>
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
 
 #include <vector>
 
+#include "render/render.h"
 #include "shell/shell.h"
 #include "world/world.h"
 
@@ -21,7 +19,6 @@ static constexpr int PITCH_AS_RECORDED = 1000;
 static constexpr size_t LONG_BYTES = 4;
 static constexpr size_t WORD_BYTES = 2;
 static constexpr uint32_t SAMPLE_HEADER_BYTES = 2 * WORD_BYTES + LONG_BYTES;
-static constexpr size_t READ_BLOCK = 4096;
 // Far more than the game's sounds take; a larger file is refused before it is read whole.
 static constexpr size_t SOUND_DATAFILE_MAX_BYTES = 8 << 20;
 
@@ -92,24 +89,8 @@ static bool sound_bytes_fit(const std::vector<uint8_t> &b) {
 }
 
 DATAFILE *load_sound_datafile(const char *name) {
-  // Only a regular file is read, so a folder, a pipe or a device never blocks the start.
-  int fd = open(name, O_RDONLY | O_NONBLOCK);
-  if (fd < 0) return nullptr;
-  struct stat st;
-  const bool regular = fstat(fd, &st) == 0 && S_ISREG(st.st_mode);
-  close(fd);
-  if (!regular) return nullptr;
-  PACKFILE *f = pack_fopen(name, F_READ_PACKED);
-  if (f == nullptr) return nullptr;
   std::vector<uint8_t> bytes;
-  long got;
-  do {
-    size_t at = bytes.size();
-    bytes.resize(at + READ_BLOCK);
-    got = pack_fread(bytes.data() + at, READ_BLOCK, f);
-    bytes.resize(at + (got > 0 ? (size_t)got : 0));
-  } while (got == (long)READ_BLOCK && bytes.size() <= SOUND_DATAFILE_MAX_BYTES);
-  pack_fclose(f);
+  if (!read_datafile_bytes(name, SOUND_DATAFILE_MAX_BYTES, bytes)) return nullptr;
   // Mended: the library's loader trusts the sizes it reads, so a sound datafile cut short or broken
   // could crash the game at start; such a file is now never loaded and the game stays silent.
   if (bytes.size() > SOUND_DATAFILE_MAX_BYTES || !sound_bytes_fit(bytes)) return nullptr;
