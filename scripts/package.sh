@@ -41,5 +41,8 @@ export DEB_BUILD_OPTIONS="${DEB_BUILD_OPTIONS:-parallel=$(nproc)}"
   exit 1
 }
 deb=$out/keyhop_${version}_${arch}.deb
-lintian --info "$out/keyhop_${version}_${arch}.changes"
+# lintian leaves caches of its own in the temporary folder; they go with a folder of this run's.
+lint_tmp=$(mktemp -d)
+TMPDIR=$lint_tmp lintian --info "$out/keyhop_${version}_${arch}.changes" || { rm -rf "$lint_tmp"; exit 1; }
+rm -rf "$lint_tmp"
 echo "$deb"
