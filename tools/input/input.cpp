@@ -48,3 +48,14 @@ std::string excerpt(const std::string &text) {
   if (shown < text.size()) out += "...";
   return out;
 }
+
+std::vector<word_rec> split_words(const std::string &line, const char *blanks) {
+  std::vector<word_rec> words;
+  size_t i = 0;
+  while ((i = line.find_first_not_of(blanks, i)) != std::string::npos) {
+    size_t end = std::min(line.find_first_of(blanks, i), line.size());
+    words.push_back({line.substr(i, end - i), static_cast<int>(i) + 1});
+    i = end;
+  }
+  return words;
+}

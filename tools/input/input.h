@@ -3,6 +3,7 @@
 
 #include <cstddef>
 #include <string>
+#include <vector>
 
 // The most a text input of the tools (a level's text, a replay, waypoints) may hold: far above any
 // real one, so that a device or a runaway file is refused instead of filling the memory.
@@ -25,3 +26,12 @@ constexpr size_t EXCERPT_CHARS = 40;
 // text as a message quotes it: at most EXCERPT_CHARS characters, anything but printable ASCII as
 // \xNN, and "..." when it was cut.
 std::string excerpt(const std::string &text);
+
+// One word of a line of text and the column it starts at, counted from 1.
+struct word_rec {
+  std::string text;
+  int column;
+};
+
+// The words of line, separated by any of the characters in blanks.
+std::vector<word_rec> split_words(const std::string &line, const char *blanks);

@@ -127,26 +127,8 @@ std::string format_enemy(int index, const enemy_rec &e) {
   return out.str();
 }
 
-// One line of the text, split into words with their columns.
-struct word_rec {
-  std::string text;
-  int column;
-};
-
-std::vector<word_rec> split_words(const std::string &line) {
-  std::vector<word_rec> words;
-  size_t i = 0;
-  while (i < line.size()) {
-    if (line[i] == ' ' || line[i] == '\t') {
-      i++;
-      continue;
-    }
-    size_t start = i;
-    while (i < line.size() && line[i] != ' ' && line[i] != '\t') i++;
-    words.push_back({line.substr(start, i - start), static_cast<int>(start) + 1});
-  }
-  return words;
-}
+// Words of the level text are separated by spaces and tabs.
+constexpr const char *TEXT_BLANKS = " \t";
 
 bool is_blank_or_comment(const std::string &line) {
   for (char c : line) {
@@ -157,7 +139,7 @@ bool is_blank_or_comment(const std::string &line) {
 }
 
 bool starts_with_word(const std::string &line, const char *word) {
-  std::vector<word_rec> words = split_words(line);
+  std::vector<word_rec> words = split_words(line, TEXT_BLANKS);
   return !words.empty() && words[0].text == word;
 }
 
@@ -217,7 +199,7 @@ class level_parser {
     while (at < lines_.size() && is_blank_or_comment(lines_[at])) at++;
     if (at == lines_.size())
       return fail(err, line_no(at), 1, "no grid: the level text starts with a line 'grid'");
-    if (split_words(lines_[at]).size() != 1 || !starts_with_word(lines_[at], GRID_WORD))
+    if (split_words(lines_[at], TEXT_BLANKS).size() != 1 || !starts_with_word(lines_[at], GRID_WORD))
       return fail(err, line_no(at), 1, "expected the line 'grid' before the grid");
     at++;
     if (!read_grid(at, err)) return false;
@@ -225,7 +207,7 @@ class level_parser {
     for (; at < lines_.size(); at++) {
       const std::string &line = lines_[at];
       if (is_blank_or_comment(line)) continue;
-      std::vector<word_rec> words = split_words(line);
+      std::vector<word_rec> words = split_words(line, TEXT_BLANKS);
       if (words[0].text == CELL_WORD) {
         if (!read_cell(line_no(at), words, err)) return false;
       } else if (words[0].text == ENEMY_WORD) {

@@ -54,22 +54,8 @@ struct goal_rec {
   int x0, y0, x1, y1;  // the player's x and y must lie within, in pixels
 };
 
-// One word of a waypoint line and the column it starts at, counted from 1.
-struct word_rec {
-  std::string text;
-  int column;
-};
-
-std::vector<word_rec> split_words(const std::string &line) {
-  std::vector<word_rec> words;
-  size_t i = 0;
-  while ((i = line.find_first_not_of(" \t\r", i)) != std::string::npos) {
-    size_t end = std::min(line.find_first_of(" \t\r", i), line.size());
-    words.push_back({line.substr(i, end - i), static_cast<int>(i) + 1});
-    i = end;
-  }
-  return words;
-}
+// Waypoint lines take a carriage return for a blank, so files written on other systems read alike.
+constexpr const char *WAYPOINT_BLANKS = " \t\r";
 
 // A column or row of the grid, 0 to 99.
 bool read_cell_number(const std::string &text, int limit, int &value) {
@@ -89,7 +75,7 @@ bool parse_goals(const std::string &text, std::vector<goal_rec> &goals, std::str
     return false;
   };
   for (int line_no = 1; std::getline(in, line); line_no++) {
-    std::vector<word_rec> words = split_words(line.substr(0, line.find('#')));
+    std::vector<word_rec> words = split_words(line.substr(0, line.find('#')), WAYPOINT_BLANKS);
     if (words.empty()) continue;
     goal_rec g{};
     if (words[0].text == "exit") {
@@ -390,9 +376,7 @@ int main(int argc, char **argv) {
     std::fprintf(stderr, "%s\n", problem);
     return EXIT_FAILURE;
   }
-  buff2 = create_bitmap(LAYER_W_PX, LAYER_H_PX);
-  buff = create_bitmap(SCREEN_W_PX, SCREEN_H_PX);
-  screen = create_bitmap(SCREEN_W_PX, SCREEN_H_PX);
+  open_memory_screen();
   reset_run();
   if (names[0].size() >= static_cast<size_t>(FILENAME_SIZE)) {
     std::fprintf(stderr, "%s: the name is longer than %d characters\n", names[0].c_str(), FILENAME_SIZE - 1);
