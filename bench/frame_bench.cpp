@@ -95,9 +95,7 @@ static void start_headless() {
     std::fprintf(stderr, "keyhop_bench: %s\n", problem);
     std::exit(1);
   }
-  buff = create_bitmap(SCREEN_W_PX, SCREEN_H_PX);
-  buff2 = create_bitmap(LAYER_W_PX, LAYER_H_PX);
-  screen = create_bitmap(SCREEN_W_PX, SCREEN_H_PX);
+  open_memory_screen();
 
   reset_run();
   crowded_grid();

@@ -30,9 +30,7 @@ void start_headless() {
   started = true;
   install_allegro(SYSTEM_NONE, &errno, atexit);
   data = test_data();
-  buff = create_bitmap(SCREEN_W_PX, SCREEN_H_PX);
-  buff2 = create_bitmap(LAYER_W_PX, LAYER_H_PX);
-  screen = create_bitmap(SCREEN_W_PX, SCREEN_H_PX);
+  open_memory_screen();
 }
 
 const std::string &scratch_dir() {

@@ -39,6 +39,12 @@ picture_rec plan_display(display_mode mode, int scale, int desktop_w, int deskto
   return plan;
 }
 
+void open_memory_screen() {
+  buff2 = create_bitmap(LAYER_W_PX, LAYER_H_PX);
+  buff = create_bitmap(SCREEN_W_PX, SCREEN_H_PX);
+  screen = create_bitmap(SCREEN_W_PX, SCREEN_H_PX);
+}
+
 void open_display(display_mode mode, int scale) {
   if (mode == DISPLAY_ORIGINAL) {
     set_gfx_mode(GFX_AUTODETECT, SCREEN_W_PX, SCREEN_H_PX, 0, 0);

@@ -121,6 +121,9 @@ picture_rec plan_display(display_mode mode, int scale, int desktop_w, int deskto
 // Opens the graphics mode and sets picture; a window or fullscreen that cannot be had ends the program
 // with a one-line message and status 1.
 void open_display(display_mode mode, int scale);
+// For the tools and the fuzz targets, which play without a window: the frame, the tile layer and a
+// memory bitmap standing for the screen.
+void open_memory_screen();
 
 // The picture position under a screen position, kept inside the picture.
 int picture_x_at(int screen_x);

@@ -337,9 +337,7 @@ int main(int argc, char **argv) {
     std::fprintf(stderr, "%s\n", problem);
     return EXIT_FAILURE;
   }
-  buff2 = create_bitmap(LAYER_W_PX, LAYER_H_PX);
-  buff = create_bitmap(SCREEN_W_PX, SCREEN_H_PX);
-  screen = create_bitmap(SCREEN_W_PX, SCREEN_H_PX);
+  open_memory_screen();
 
   replay_run run(std::move(runs), std::move(pictures), trace);
   outcome result = outcome::unfinished;

@@ -176,9 +176,7 @@ int main(int argc, char **argv) {
     std::fprintf(stderr, "%s\n", problem);
     return EXIT_FAILURE;
   }
-  buff2 = create_bitmap(LAYER_W_PX, LAYER_H_PX);
-  buff = create_bitmap(SCREEN_W_PX, SCREEN_H_PX);
-  screen = create_bitmap(SCREEN_W_PX, SCREEN_H_PX);
+  open_memory_screen();
 
   // Every glyph but the empty cell, which the editor leaves without a tile.
   std::vector<tile_entry> tiles;
