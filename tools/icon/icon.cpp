@@ -9,15 +9,22 @@
 #include <cstdlib>
 #include <vector>
 
+#include "output.h"
 #include "render/render.h"
 #include "write_png.h"
 
 static constexpr int PALETTE_SIZE = 256;
 static constexpr int EXIT_USAGE = 2;
+static constexpr const char *TOOL = "keyhop-icon";
+static constexpr const char *USAGE =
+    "usage: keyhop-icon DATAFILE SIZE OUT.png\n"
+    "  draws the desktop icon, SIZE x SIZE, from the player's picture in the datafile\n";
 
 int main(int argc, char **argv) {
+  int answered = answer_help_or_version(argc, argv, TOOL, USAGE);
+  if (answered >= 0) return answered;
   if (argc != 4) {
-    std::fprintf(stderr, "usage: keyhop-icon DATAFILE SIZE OUT.png\n");
+    std::fputs(USAGE, stderr);
     return EXIT_USAGE;
   }
   int size = std::atoi(argv[2]);
@@ -55,8 +62,10 @@ int main(int argc, char **argv) {
   // Mended: the datafile was left loaded at the end, which the sanitizer build's leak check stopped
   // the build for.
   unload_datafile(data);
-  if (!write_png(argv[3], size, size, pixels, colours, COL_BLACK)) {
-    std::fprintf(stderr, "keyhop-icon: cannot write %s\n", argv[3]);
+  std::string problem_of_path = output_path_problem(argv[3]);
+  if (!problem_of_path.empty() || !write_png(argv[3], size, size, pixels, colours, COL_BLACK)) {
+    std::fprintf(stderr, "keyhop-icon: %s %s\n", argv[3],
+                 problem_of_path.empty() ? "cannot be written" : problem_of_path.c_str());
     return 1;
   }
   return 0;

@@ -1,41 +1,24 @@
 // keyhop-level: builds a level file from its text form, and dumps a level file back to text.
 #include <cstdio>
 #include <cstring>
-#include <fstream>
 #include <iostream>
 #include <string>
 
 #include "input.h"
 #include "level_text.h"
+#include "output.h"
 
 namespace {
 
 constexpr int EXIT_USAGE = 2;
 
-void usage() {
-  std::cerr << "usage: keyhop-level build [--strict] LEVEL.txt LEVEL.maz\n"
-               "       keyhop-level dump LEVEL.maz [LEVEL.txt]\n"
-               "  --strict  a warning about the level is an error, and no level file is written\n";
-}
-
-// Writes beside the target first, so a failed write never leaves half a file under the real name.
-bool write_file(const std::string &path, const std::string &contents) {
-  std::string partial = path + ".partial";
-  {
-    std::ofstream out(partial, std::ios::binary | std::ios::trunc);
-    if (!out) return false;
-    out.write(contents.data(), static_cast<std::streamsize>(contents.size()));
-    if (!out) {
-      std::remove(partial.c_str());
-      return false;
-    }
-  }
-  if (std::rename(partial.c_str(), path.c_str()) != 0) {
-    std::remove(partial.c_str());
-    return false;
-  }
-  return true;
-}
+constexpr const char *TOOL = "keyhop-level";
+constexpr const char *USAGE =
+    "usage: keyhop-level build [--strict] LEVEL.lvl LEVEL.maz\n"
+    "       keyhop-level dump LEVEL.maz [LEVEL.lvl]\n"
+    "  --strict  a warning about the level is an error, and no level file is written\n"
+    "  --help    show this help and leave\n"
+    "  --version show the version and leave\n";
 
 int build(const std::string &in_path, const std::string &out_path, bool strict) {
   std::string text;
@@ -54,8 +37,8 @@ int build(const std::string &in_path, const std::string &out_path, bool strict) 
   for (const std::string &w : warnings)
     std::cerr << in_path << (strict ? ": error: " : ": warning: ") << w << "\n";
   if (strict && !warnings.empty()) return EXIT_FAILURE;
-  if (!write_file(out_path, encode_level(level))) {
-    std::cerr << out_path << ": cannot be written\n";
+  if (!write_output_file(out_path, encode_level(level), error)) {
+    std::cerr << out_path << ": " << error << "\n";
     return EXIT_FAILURE;
   }
   return EXIT_SUCCESS;
@@ -82,25 +65,32 @@ int dump(const std::string &in_path, const char *out_path) {
   }
   std::string text = format_level(level);
   if (out_path == nullptr) {
-    std::cout << text;
-    return std::cout ? EXIT_SUCCESS : EXIT_FAILURE;
+    std::fwrite(text.data(), 1, text.size(), stdout);
+    return EXIT_SUCCESS;
   }
-  if (!write_file(out_path, text)) {
-    std::cerr << out_path << ": cannot be written\n";
+  if (!write_output_file(out_path, text, error)) {
+    std::cerr << out_path << ": " << error << "\n";
     return EXIT_FAILURE;
   }
   return EXIT_SUCCESS;
 }
 
-}  // namespace
-
-int main(int argc, char **argv) {
+int run_command(int argc, char **argv) {
   if (argc >= 2 && std::strcmp(argv[1], "build") == 0) {
     bool strict = argc == 5 && std::strcmp(argv[2], "--strict") == 0;
     if (argc == 4 || strict) return build(argv[argc - 2], argv[argc - 1], strict);
   }
   if ((argc == 3 || argc == 4) && std::strcmp(argv[1], "dump") == 0)
     return dump(argv[2], argc == 4 ? argv[3] : nullptr);
-  usage();
+  std::cerr << USAGE;
   return EXIT_USAGE;
+}
+
+}  // namespace
+
+int main(int argc, char **argv) {
+  int answered = answer_help_or_version(argc, argv, TOOL, USAGE);
+  if (answered >= 0) return answered;
+  int status = run_command(argc, argv);
+  return finish_standard_output(TOOL) ? status : EXIT_FAILURE;
 }

@@ -5,6 +5,8 @@
 
 #include <cstdio>
 
+#include "output.h"
+
 namespace {
 
 constexpr int BIT_DEPTH = 8;
@@ -54,10 +56,12 @@ bool write_rows(FILE *f, int width, int height, const std::vector<uint8_t> &pixe
 
 bool write_png(const std::string &path, int width, int height, const std::vector<uint8_t> &pixels,
                const std::vector<rgb_colour> &palette, int transparent) {
-  FILE *f = std::fopen(path.c_str(), "wb");
+  std::string error;
+  // Mended: a FIFO named as the picture held the tool for ever; only a regular file is written now.
+  FILE *f = open_output(path, error);
   if (f == nullptr) return false;
   bool ok = write_rows(f, width, height, pixels, palette, transparent);
-  ok = std::fclose(f) == 0 && ok;
+  ok = close_output(f, error) && ok;
   if (!ok) std::remove(path.c_str());
   return ok;
 }

@@ -15,6 +15,7 @@
 
 #include "hazards/hazards.h"
 #include "input.h"
+#include "output.h"
 #include "player/player.h"
 #include "render/render.h"
 #include "replay_input.h"
@@ -31,13 +32,16 @@ constexpr int PALETTE_SIZE = 256;
 constexpr const char *LOST_MESSAGE = "YOU LOST!!!!!";
 constexpr const char *WON_MESSAGE = "YOU WIN!!!!!";
 
-void usage() {
-  std::fprintf(stderr,
-               "usage: keyhop-replay [--trace] [--frame N PICTURE]... LEVEL.maz|CAMPAIGN.cpn REPLAY\n"
-               "  --frame N PICTURE  save the screen after replay frame N (from 1) as .png or .bmp\n"
-               "  --trace            print the player's state after every frame\n"
-               "  --sounds           print each frame's sound events: sound FRAME EVENT...\n");
-}
+constexpr const char *TOOL = "keyhop-replay";
+constexpr const char *USAGE =
+    "usage: keyhop-replay [--trace] [--sounds] [--frame N PICTURE]... LEVEL.maz|CAMPAIGN.cpn REPLAY\n"
+    "  --frame N PICTURE  save the screen after replay frame N (from 1) as .png or .bmp\n"
+    "  --trace            print the player's state after every frame\n"
+    "  --sounds           print each frame's sound events: sound FRAME EVENT...\n"
+    "  --help             show this help and leave\n"
+    "  --version          show the version and leave\n";
+
+void usage() { std::fputs(USAGE, stderr); }
 
 bool print_sounds = false;
 
@@ -73,7 +77,10 @@ uint64_t state_checksum() {
 bool save_picture(const std::string &path, BITMAP *bmp) {
   const RGB *pal = static_cast<const RGB *>(data[OBJ_PALETTE].dat);
   std::string ext = std::filesystem::path(path).extension().string();
-  if (ext == ".bmp" || ext == ".BMP") return save_bitmap(path.c_str(), bmp, pal) == 0;
+  // The library's writer opens the name itself: what is there is looked at first, so a FIFO is refused
+  // instead of waited on.
+  if (ext == ".bmp" || ext == ".BMP")
+    return output_path_problem(path).empty() && save_bitmap(path.c_str(), bmp, pal) == 0;
   std::vector<uint8_t> pixels(static_cast<size_t>(bmp->w) * bmp->h);
   for (int y = 0; y < bmp->h; y++)
     for (int x = 0; x < bmp->w; x++) pixels[static_cast<size_t>(y) * bmp->w + x] = getpixel(bmp, x, y);
@@ -274,6 +281,8 @@ bool is_picture_name(const std::string &path) {
 }  // namespace
 
 int main(int argc, char **argv) {
+  int answered = answer_help_or_version(argc, argv, TOOL, USAGE);
+  if (answered >= 0) return answered;
   bool trace = false;
   std::multimap<long, std::string> pictures;
   std::vector<std::string> names;
@@ -292,6 +301,11 @@ int main(int argc, char **argv) {
       }
       if (!is_picture_name(argv[i + 2])) {
         std::fprintf(stderr, "%s: a picture's name ends in .png or .bmp\n", argv[i + 2]);
+        return EXIT_FAILURE;
+      }
+      std::string problem = output_path_problem(argv[i + 2]);
+      if (!problem.empty()) {
+        std::fprintf(stderr, "%s: %s\n", argv[i + 2], problem.c_str());
         return EXIT_FAILURE;
       }
       pictures.insert({n, std::filesystem::absolute(argv[i + 2]).string()});
@@ -343,5 +357,6 @@ int main(int argc, char **argv) {
   outcome result = outcome::unfinished;
   if (!run.play(chosen, result)) return EXIT_FAILURE;
   run.report(result);
-  return run.pictures_ok() ? EXIT_SUCCESS : EXIT_FAILURE;
+  bool pictures_ok = run.pictures_ok();
+  return finish_standard_output(TOOL) && pictures_ok ? EXIT_SUCCESS : EXIT_FAILURE;
 }

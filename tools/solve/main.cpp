@@ -15,6 +15,7 @@
 
 #include "hazards/hazards.h"
 #include "input.h"
+#include "output.h"
 #include "player/player.h"
 #include "render/render.h"
 #include "replay_input.h"
@@ -40,13 +41,16 @@ struct options_rec {
   int revisits = DEFAULT_REVISITS;
 };
 
-void usage() {
-  std::fprintf(stderr,
-               "usage: keyhop-solve [--step N] [--nodes N] [--greed W] [--revisits N] LEVEL.maz WAYPOINTS\n"
-               "  WAYPOINTS has one goal a line, reached in order: 'COL0 ROW0 COL1 ROW1' (standing in\n"
-               "  those cells), the same with 'air' after it (anywhere in them), or 'exit'.\n"
-               "  The replay goes to standard output.\n");
-}
+constexpr const char *TOOL = "keyhop-solve";
+constexpr const char *USAGE =
+    "usage: keyhop-solve [--step N] [--nodes N] [--greed W] [--revisits N] LEVEL.maz WAYPOINTS\n"
+    "  WAYPOINTS has one goal a line, reached in order: 'COL0 ROW0 COL1 ROW1' (standing in\n"
+    "  those cells), the same with 'air' after it (anywhere in them), or 'exit'.\n"
+    "  The replay goes to standard output.\n"
+    "  --help     show this help and leave\n"
+    "  --version  show the version and leave\n";
+
+void usage() { std::fputs(USAGE, stderr); }
 
 struct goal_rec {
   bool exit;
@@ -329,6 +333,8 @@ class searcher {
 }  // namespace
 
 int main(int argc, char **argv) {
+  int answered = answer_help_or_version(argc, argv, TOOL, USAGE);
+  if (answered >= 0) return answered;
   options_rec opt;
   std::vector<std::string> names;
   bool bad_option = false;
@@ -407,5 +413,5 @@ int main(int argc, char **argv) {
   std::printf("# A run of %s from program start, found by keyhop-solve: %ld frames%s.\n", level_name.c_str(),
               state.frame, all ? "" : ", NOT reaching every waypoint");
   for (const auto &[keys, frames] : runs) std::printf("%d %s\n", frames, keys_text(keys).c_str());
-  return all ? EXIT_SUCCESS : EXIT_FAILURE;
+  return finish_standard_output(TOOL) && all ? EXIT_SUCCESS : EXIT_FAILURE;
 }

@@ -5,12 +5,12 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
-#include <fstream>
 #include <sstream>
 #include <string>
 #include <vector>
 
 #include "level_text.h"
+#include "output.h"
 #include "player/player.h"
 #include "render/render.h"
 #include "world/world.h"
@@ -19,6 +19,10 @@
 namespace {
 
 constexpr int EXIT_USAGE = 2;
+constexpr const char *TOOL = "keyhop-tileset";
+constexpr const char *USAGE =
+    "usage: keyhop-tileset DATAFILE FOLDER\n"
+    "  draws the level editor's tilesets from the datafile into FOLDER\n";
 constexpr int PALETTE_SIZE = 256;
 constexpr int SAMPLE_COL = 1;  // the cell each code is drawn in, inside the layer's margin
 constexpr int SAMPLE_ROW = 1;
@@ -157,16 +161,17 @@ bool write_tileset(const std::string &folder, const char *name, const std::vecto
       << tiles[i].value << "\"/>\n  </properties>\n </tile>\n";
   }
   x << "</tileset>\n";
-  std::ofstream out(folder + "/" + name + ".tsx", std::ios::binary | std::ios::trunc);
-  out << x.str();
-  return static_cast<bool>(out);
+  std::string error;
+  return write_output_file(folder + "/" + name + ".tsx", x.str(), error);
 }
 
 }  // namespace
 
 int main(int argc, char **argv) {
+  int answered = answer_help_or_version(argc, argv, TOOL, USAGE);
+  if (answered >= 0) return answered;
   if (argc != 3) {
-    std::fprintf(stderr, "usage: keyhop-tileset DATAFILE FOLDER\n");
+    std::fputs(USAGE, stderr);
     return EXIT_USAGE;
   }
   install_allegro(SYSTEM_NONE, &errno, atexit);
