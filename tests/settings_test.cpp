@@ -12,11 +12,25 @@
 #include "shell/shell.h"
 #include "support.h"
 
-static const char *const ENV_NAMES[] = {
-    "KEYHOP_DISPLAY",   "KEYHOP_SCALE",     "KEYHOP_KEY_LEFT",  "KEYHOP_KEY_RIGHT",
-    "KEYHOP_KEY_JUMP",  "KEYHOP_KEY_SHOOT", "KEYHOP_KEY_QUIT",  "KEYHOP_KEY_CONTINUE",
-    "KEYHOP_KEY_PAUSE", "KEYHOP_JOY_JUMP",  "KEYHOP_JOY_SHOOT", "KEYHOP_JOY_CONTINUE",
-    "KEYHOP_JOY_PAUSE", "KEYHOP_JOY_QUIT",  "XDG_CONFIG_HOME",  "HOME"};
+static const char *const ENV_NAMES[] = {"KEYHOP_DISPLAY",
+                                        "KEYHOP_SCALE",
+                                        "KEYHOP_KEY_LEFT",
+                                        "KEYHOP_KEY_RIGHT",
+                                        "KEYHOP_KEY_JUMP",
+                                        "KEYHOP_KEY_SHOOT",
+                                        "KEYHOP_KEY_QUIT",
+                                        "KEYHOP_KEY_CONTINUE",
+                                        "KEYHOP_KEY_PAUSE",
+                                        "KEYHOP_JOY_JUMP",
+                                        "KEYHOP_JOY_SHOOT",
+                                        "KEYHOP_JOY_CONTINUE",
+                                        "KEYHOP_JOY_PAUSE",
+                                        "KEYHOP_JOY_QUIT",
+                                        "KEYHOP_TIMER",
+                                        "KEYHOP_GHOST",
+                                        "KEYHOP_SPEED",
+                                        "XDG_CONFIG_HOME",
+                                        "HOME"};
 
 // Every variable the settings look at starts unset and is given back afterwards; so are the action keys.
 class Settings : public testing::Test {
@@ -60,6 +74,9 @@ static void expect_same(const settings_rec &got, const settings_rec &want, const
   EXPECT_EQ(got.scale, want.scale) << context;
   for (int a = 0; a < ACTION_COUNT; a++) EXPECT_EQ(got.keys[a], want.keys[a]) << context << " action " << a;
   for (int a = 0; a < ACTION_COUNT; a++) EXPECT_EQ(got.pad[a], want.pad[a]) << context << " button of " << a;
+  EXPECT_EQ(got.timer, want.timer) << context;
+  EXPECT_EQ(got.ghost, want.ghost) << context;
+  EXPECT_EQ(got.speed, want.speed) << context;
 }
 
 TEST_F(Settings, NoFileGivesTheDefaults) {
@@ -68,6 +85,9 @@ TEST_F(Settings, NoFileGivesTheDefaults) {
   EXPECT_EQ(printed, "");
   EXPECT_EQ(s.display, DISPLAY_WINDOW);
   EXPECT_EQ(s.scale, SCALE_AUTO);
+  EXPECT_FALSE(s.timer);
+  EXPECT_FALSE(s.ghost);
+  EXPECT_EQ(s.speed, 100);
   const int defaults[ACTION_COUNT] = {KEY_LEFT, KEY_RIGHT, KEY_UP, KEY_SPACE, KEY_ESC, KEY_ENTER, KEY_P};
   for (int a = 0; a < ACTION_COUNT; a++) EXPECT_EQ(s.keys[a], defaults[a]) << a;
   // The common pad: A jumps, B or X shoots, Start goes on and pauses, Back quits; the stick walks.
@@ -103,6 +123,10 @@ static const one_setting ONE_SETTINGS[] = {
     {"joy_quit", "8 10", "KEYHOP_JOY_QUIT", [](settings_rec &s) { s.pad[ACT_QUIT] = 1u << 8 | 1u << 10; }},
     // Continue is looked at only on the end screens, where quit is the only other action: it may share.
     {"key_pause", "enter", "KEYHOP_KEY_PAUSE", [](settings_rec &s) { s.keys[ACT_PAUSE] = KEY_ENTER; }},
+    {"timer", "on", "KEYHOP_TIMER", [](settings_rec &s) { s.timer = true; }},
+    {"ghost", "ON", "KEYHOP_GHOST", [](settings_rec &s) { s.ghost = true; }},
+    {"speed", "50", "KEYHOP_SPEED", [](settings_rec &s) { s.speed = 50; }},
+    {"speed", "75", "KEYHOP_SPEED", [](settings_rec &s) { s.speed = 75; }},
 };
 
 TEST_F(Settings, EachSettingFromTheFileAndFromTheEnvironment) {
@@ -152,6 +176,11 @@ TEST_F(Settings, ABadValueIsNamedAndItsDefaultUsed) {
       {"joy_jump", "32", "KEYHOP_JOY_JUMP"},
       {"joy_shoot", "b", "KEYHOP_JOY_SHOOT"},
       {"joy_quit", "6 -1", "KEYHOP_JOY_QUIT"},
+      {"timer", "yes", "KEYHOP_TIMER"},
+      {"ghost", "1", "KEYHOP_GHOST"},
+      {"speed", "49", "KEYHOP_SPEED"},
+      {"speed", "101", "KEYHOP_SPEED"},
+      {"speed", "75%", "KEYHOP_SPEED"},
   };
   for (auto &c : cases) {
     for (bool from_env : {false, true}) {

@@ -97,7 +97,8 @@ static const key_setting PAD_SETTINGS[] = {
     {"joy_pause", ACT_PAUSE, "7"}, {"joy_quit", ACT_QUIT, "6"},
 };
 
-static const char *const OTHER_SETTINGS[] = {"display", "scale", "sound", "volume"};
+static const char *const OTHER_SETTINGS[] = {"display", "scale", "sound", "volume",
+                                             "timer",   "ghost", "speed"};
 
 int key_code_of(const char *name) {
   size_t len = std::strlen(name);
@@ -351,6 +352,15 @@ static bool read_sound(const std::string &value, bool &sound) {
   return true;
 }
 
+static bool read_speed(const std::string &value, int &speed) {
+  char *end;
+  errno = 0;
+  long n = std::strtol(value.c_str(), &end, 10);
+  if (end == value.c_str() || *end != '\0' || errno != 0 || n < SPEED_MIN || n > SPEED_FULL) return false;
+  speed = (int)n;
+  return true;
+}
+
 static bool read_volume(const std::string &value, int &volume) {
   char *end;
   errno = 0;
@@ -415,6 +425,12 @@ static settings_parse_rec parse_from(const std::string &text, const std::string 
     out.messages.push_back(bad_value(where, value, "on"));
   if (setting_value(from, "volume", value, where) && !read_volume(value, s.volume))
     out.messages.push_back(bad_value(where, value, std::to_string(VOLUME_DEFAULT).c_str()));
+  if (setting_value(from, "timer", value, where) && !read_sound(value, s.timer))
+    out.messages.push_back(bad_value(where, value, "off"));
+  if (setting_value(from, "ghost", value, where) && !read_sound(value, s.ghost))
+    out.messages.push_back(bad_value(where, value, "off"));
+  if (setting_value(from, "speed", value, where) && !read_speed(value, s.speed))
+    out.messages.push_back(bad_value(where, value, std::to_string(SPEED_FULL).c_str()));
   std::string key_texts[ACTION_COUNT];
   for (const key_setting &k : KEY_SETTINGS) {
     key_texts[k.act] = k.default_key;

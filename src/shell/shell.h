@@ -55,6 +55,9 @@ struct camera_rec {
 // The sound's loudness, from silent to full.
 constexpr int VOLUME_MAX = 100;
 constexpr int VOLUME_DEFAULT = 80;
+// The assist speed: the percentage of the game's pace, so that a frame lasts FRAME_MS * 100 / speed.
+constexpr int SPEED_MIN = 50;
+constexpr int SPEED_FULL = 100;
 
 // The player's settings: how the picture is shown, the key behind each action and the gamepad buttons.
 struct settings_rec {
@@ -64,6 +67,9 @@ struct settings_rec {
   uint32_t pad[ACTION_COUNT];  // bit b for the gamepad's button b; Left and Right come from the stick
   bool sound = true;
   int volume = VOLUME_DEFAULT;  // 0 .. VOLUME_MAX
+  bool timer = false;           // the level's time in the status bar and on the winning screen
+  bool ghost = false;           // the best run's figure drawn beside the player
+  int speed = SPEED_FULL;       // SPEED_MIN .. SPEED_FULL
 };
 extern settings_rec settings;
 
