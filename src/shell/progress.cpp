@@ -1,17 +1,12 @@
 // Saved campaign progress: the level each campaign goes on at, kept in the player's state folder.
 #include <allegro.h>
-#include <fcntl.h>
-#include <sys/file.h>
-#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
-#include <climits>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <string>
-#include <vector>
 
 #include "shell/shell.h"
 #include "world/world.h"
@@ -24,8 +19,6 @@ static constexpr const char *LOCK_NAME = "progress.lock";
 static constexpr const char *HEADER =
     "# keyhop: the level each campaign goes on at, then the campaign's path\n";
 static constexpr long PROGRESS_MAX_BYTES = 1 << 20;  // far more than any player's campaigns need
-static constexpr mode_t FOLDER_MODE = 0700;
-static constexpr mode_t FILE_MODE = 0600;
 static constexpr int POSITION_MAX = 1000000;
 static constexpr int CONTINUE_KEY = '\r';
 static constexpr int START_OVER_KEY = 's';
@@ -55,40 +48,13 @@ static bool parse_line(const std::string &line, std::string &path, int &position
   return position >= 2 && position <= POSITION_MAX && !path.empty() && path[0] == '/';
 }
 
-enum read_result { READ_OK, READ_MISSING, READ_FAILED };
-
-// The whole file, when it is a plain file no larger than PROGRESS_MAX_BYTES; why not, otherwise.
-static read_result read_whole(const std::string &file, std::string &text, std::string &why) {
-  // Non-blocking, so that a pipe in its place cannot hold the game up.
-  int fd = open(file.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
-  if (fd < 0) {
-    why = std::strerror(errno);
-    return errno == ENOENT ? READ_MISSING : READ_FAILED;
-  }
-  struct stat st;
-  bool ok = fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && st.st_size <= PROGRESS_MAX_BYTES;
-  if (!ok) why = "not a plain file of at most 1 MiB";
-  char chunk[4096];
-  ssize_t got;
-  while (ok && (got = read(fd, chunk, sizeof(chunk))) != 0) {
-    if (got < 0 || (long)(text.size() + got) > PROGRESS_MAX_BYTES) {
-      why = got < 0 ? std::strerror(errno) : "larger than 1 MiB";
-      ok = false;
-    } else {
-      text.append(chunk, (size_t)got);
-    }
-  }
-  close(fd);
-  return ok ? READ_OK : READ_FAILED;
-}
-
 static progress_map read_progress_file(const std::string &folder, bool report) {
   progress_map saved;
   std::string file = folder + "/" + PROGRESS_NAME;
   std::string text, why;
-  read_result got = read_whole(file, text, why);
-  if (got != READ_OK) {
-    if (report && got == READ_FAILED)
+  state_read got = read_state_file(file, PROGRESS_MAX_BYTES, text, why);
+  if (got != STATE_READ_OK) {
+    if (report && got == STATE_READ_FAILED)
       std::printf("The saved campaign progress %s cannot be read (%s); it is ignored.\n", file.c_str(),
                   why.c_str());
     return {};
@@ -121,50 +87,18 @@ progress_map read_progress(const std::string &folder) {
   return saved;
 }
 
-// Makes the folder and the ones above it that are missing.
-static bool make_folders(const std::string &folder) {
-  for (size_t slash = folder.find('/', 1);; slash = folder.find('/', slash + 1)) {
-    std::string part = folder.substr(0, slash);
-    if (mkdir(part.c_str(), FOLDER_MODE) != 0 && errno != EEXIST) return false;
-    if (slash == std::string::npos) return true;
-  }
-}
-
-static bool write_all(int fd, const std::string &text) {
-  size_t done = 0;
-  while (done < text.size()) {
-    ssize_t put = write(fd, text.data() + done, text.size() - done);
-    if (put < 0 && errno == EINTR) continue;
-    if (put <= 0) return false;
-    done += (size_t)put;
-  }
-  return true;
-}
-
-// The new contents in a temporary file beside the old one, then renamed over it: a reader sees either
-// the old file or the new one, never a part of either.
 static bool replace_file(const std::string &folder, const progress_map &saved) {
   std::string text = HEADER;
   for (const auto &[path, position] : saved) text += std::to_string(position) + " " + path + "\n";
-  std::string temp = folder + "/" + PROGRESS_NAME + ".XXXXXX";
-  std::vector<char> name(temp.begin(), temp.end());
-  name.push_back('\0');
-  int fd = mkstemp(name.data());
-  if (fd < 0) return false;
-  bool ok = write_all(fd, text) && fsync(fd) == 0;
-  ok = close(fd) == 0 && ok;
-  ok = ok && std::rename(name.data(), (folder + "/" + PROGRESS_NAME).c_str()) == 0;
-  if (!ok) unlink(name.data());
-  return ok;
+  return replace_state_file(folder, PROGRESS_NAME, text);
 }
 
 bool store_progress(const std::string &folder, const std::string &campaign, int position) {
   // A path with a line break cannot be written as one line; such a campaign keeps no progress.
   if (campaign.find('\n') != std::string::npos) return false;
-  bool ok = make_folders(folder);
-  int lock = ok ? open((folder + "/" + LOCK_NAME).c_str(), O_RDWR | O_CREAT | O_CLOEXEC, FILE_MODE) : -1;
   // Runs at once take turns, so that neither loses what the other saved.
-  ok = lock >= 0 && flock(lock, LOCK_EX) == 0;
+  int lock = lock_state_folder(folder, LOCK_NAME);
+  bool ok = lock >= 0;
   if (ok) {
     progress_map saved = read_progress_file(folder, false);
     bool changed = true;

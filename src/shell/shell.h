@@ -227,6 +227,16 @@ progress_map read_progress(const std::string &folder);
 // Saves position (2 and up) as the campaign's progress, or forgets it (position 0), under a lock shared by
 // every run and through a temporary file renamed over the old one; false, with one line, when it cannot.
 bool store_progress(const std::string &folder, const std::string &campaign, int position);
+
+// The files of the state folder that progress and best times share. A read takes only a plain file of at
+// most max_bytes (never waiting on a pipe in its place) and says why not; a missing file is no fault.
+enum state_read { STATE_READ_OK, STATE_READ_MISSING, STATE_READ_FAILED };
+state_read read_state_file(const std::string &file, long max_bytes, std::string &text, std::string &why);
+// Makes the folder where it is missing and takes its lock file lock_name, waiting for every other run
+// that holds it; the lock's descriptor, which closing gives back, or -1 with errno set.
+int lock_state_folder(const std::string &folder, const char *lock_name);
+// text as the file name in folder, through a temporary file renamed over the old one; false with errno.
+bool replace_state_file(const std::string &folder, const std::string &name, const std::string &text);
 // The chosen campaign's absolute path and the position of the level being played, counted from 1.
 extern std::string campaign_path;
 extern int campaign_position;

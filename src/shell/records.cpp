@@ -1,0 +1,149 @@
+// Best times: the records file of the state folder and the replays of the best runs beside it.
+#include "shell/records.h"
+
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+
+#include "hazards/hazards.h"
+#include "shell/shell.h"
+#include "world/world.h"
+
+static constexpr const char *RECORDS_NAME = "records";
+static constexpr const char *LOCK_NAME = "records.lock";
+static constexpr const char *HEADER = "# keyhop: the best time of each level and campaign, in play frames\n";
+static constexpr long RECORDS_MAX_BYTES = 1 << 20;  // far more than every level a player wins
+static constexpr long FRAMES_MAX = 1000000000;
+static constexpr size_t FRAMES_DIGITS = 10;
+static constexpr size_t HASH_DIGITS = 16;
+static constexpr const char *ASSISTED = "-assisted";
+
+static_assert(sizeof(map) + sizeof(enemy) == LEVEL_BYTES, "a level's content is its grid and enemy blocks");
+
+uint64_t fnv1a(const void *bytes, size_t n, uint64_t h) {
+  constexpr uint64_t FNV_PRIME = 1099511628211ull;
+  const unsigned char *b = static_cast<const unsigned char *>(bytes);
+  for (size_t i = 0; i < n; i++) {
+    h ^= b[i];
+    h *= FNV_PRIME;
+  }
+  return h;
+}
+
+uint64_t level_content_hash() { return fnv1a(enemy, sizeof(enemy), fnv1a(map, sizeof(map))); }
+
+std::string record_id(const record_key &key) {
+  char hex[HASH_DIGITS + 1];
+  std::snprintf(hex, sizeof(hex), "%016llx", static_cast<unsigned long long>(key.hash));
+  return std::string(key.kind == RECORD_LEVEL ? "level-" : "campaign-") + hex +
+         (key.assisted ? ASSISTED : "");
+}
+
+// An id as record_id writes it.
+static bool is_record_id(const std::string &id) {
+  size_t hash_at = id.rfind("level-", 0) == 0 ? 6 : id.rfind("campaign-", 0) == 0 ? 9 : 0;
+  if (hash_at == 0 || id.size() < hash_at + HASH_DIGITS) return false;
+  for (size_t i = hash_at; i < hash_at + HASH_DIGITS; i++)
+    if (!((id[i] >= '0' && id[i] <= '9') || (id[i] >= 'a' && id[i] <= 'f'))) return false;
+  std::string after = id.substr(hash_at + HASH_DIGITS);
+  return after.empty() || after == ASSISTED;
+}
+
+// "ID FRAMES"; false for anything else.
+static bool parse_line(const std::string &line, std::string &id, long &frames) {
+  size_t space = line.find(' ');
+  if (space == std::string::npos) return false;
+  id = line.substr(0, space);
+  std::string number = line.substr(space + 1);
+  if (!is_record_id(id) || number.empty() || number.size() > FRAMES_DIGITS) return false;
+  frames = 0;
+  for (char c : number) {
+    if (c < '0' || c > '9') return false;
+    frames = frames * 10 + (c - '0');
+  }
+  return frames >= 1 && frames <= FRAMES_MAX;
+}
+
+static records_map read_records_file(const std::string &folder, bool report) {
+  records_map kept;
+  std::string file = folder + "/" + RECORDS_NAME;
+  std::string text, why;
+  state_read got = read_state_file(file, RECORDS_MAX_BYTES, text, why);
+  if (got != STATE_READ_OK) {
+    if (report && got == STATE_READ_FAILED)
+      std::printf("The best times %s cannot be read (%s); they are ignored.\n", file.c_str(), why.c_str());
+    return {};
+  }
+  size_t at = 0;
+  int line_number = 0;
+  while (at < text.size()) {
+    size_t end = text.find('\n', at);
+    if (end == std::string::npos) end = text.size();
+    std::string line = text.substr(at, end - at);
+    at = end + 1;
+    line_number++;
+    if (line.empty() || line[0] == '#') continue;
+    std::string id;
+    long frames;
+    if (!parse_line(line, id, frames)) {
+      if (report)
+        std::printf("The best times %s are damaged at line %d; they are ignored.\n", file.c_str(),
+                    line_number);
+      return {};
+    }
+    kept[id] = frames;
+  }
+  return kept;
+}
+
+records_map read_records(const std::string &folder) {
+  records_map kept = read_records_file(folder, true);
+  std::fflush(stdout);
+  return kept;
+}
+
+static std::string replay_name(const record_key &key, long play_frames) {
+  return record_id(key) + "-" + std::to_string(play_frames) + ".rep";
+}
+
+std::string best_replay_path(const std::string &folder, const record_key &key, long play_frames) {
+  return folder + "/" + replay_name(key, play_frames);
+}
+
+std::optional<best_rec> best_record(const std::string &folder, const record_key &key) {
+  records_map kept = read_records(folder);
+  auto found = kept.find(record_id(key));
+  if (found == kept.end()) return std::nullopt;
+  return best_rec{found->second, best_replay_path(folder, key, found->second)};
+}
+
+record_result store_record(const std::string &folder, const record_key &key, long play_frames,
+                           const std::string &replay) {
+  // Runs at once take turns, so that neither loses what the other kept.
+  int lock = lock_state_folder(folder, LOCK_NAME);
+  record_result result = lock >= 0 ? RECORD_NOT_BETTER : RECORD_FAILED;
+  if (lock >= 0) {
+    records_map kept = read_records_file(folder, false);
+    std::string id = record_id(key);
+    auto old = kept.find(id);
+    if (old == kept.end() || play_frames < old->second) {
+      std::optional<long> old_frames;
+      if (old != kept.end()) old_frames = old->second;
+      kept[id] = play_frames;
+      std::string text = HEADER;
+      for (const auto &[name, frames] : kept) text += name + " " + std::to_string(frames) + "\n";
+      // The replay first: the records file never names a time whose replay is missing.
+      bool ok = replace_state_file(folder, replay_name(key, play_frames), replay) &&
+                replace_state_file(folder, RECORDS_NAME, text);
+      if (ok && old_frames) unlink(best_replay_path(folder, key, *old_frames).c_str());
+      result = ok ? RECORD_NEW_BEST : RECORD_FAILED;
+    }
+  }
+  if (result == RECORD_FAILED)
+    std::printf("The best time cannot be kept in %s: %s\n", folder.c_str(), std::strerror(errno));
+  std::fflush(stdout);
+  if (lock >= 0) close(lock);
+  return result;
+}

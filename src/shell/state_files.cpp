@@ -1,0 +1,100 @@
+// The files of the player's state folder: bounded reading, the shared lock, and whole replacement.
+#include <fcntl.h>
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "shell/shell.h"
+
+static constexpr mode_t FOLDER_MODE = 0700;
+static constexpr mode_t FILE_MODE = 0600;
+static constexpr long MIB = 1 << 20;
+static constexpr size_t CHUNK_BYTES = 4096;
+
+static std::string size_words(long bytes) {
+  return bytes % MIB == 0 ? std::to_string(bytes / MIB) + " MiB" : std::to_string(bytes) + " bytes";
+}
+
+state_read read_state_file(const std::string &file, long max_bytes, std::string &text, std::string &why) {
+  text.clear();
+  // Non-blocking, so that a pipe in its place cannot hold the game up.
+  int fd = open(file.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+  if (fd < 0) {
+    why = std::strerror(errno);
+    return errno == ENOENT ? STATE_READ_MISSING : STATE_READ_FAILED;
+  }
+  struct stat st;
+  bool ok = fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && st.st_size <= max_bytes;
+  if (!ok) why = "not a plain file of at most " + size_words(max_bytes);
+  char chunk[CHUNK_BYTES];
+  ssize_t got;
+  while (ok && (got = read(fd, chunk, sizeof(chunk))) != 0) {
+    if (got < 0 || (long)(text.size() + got) > max_bytes) {
+      why = got < 0 ? std::strerror(errno) : "larger than " + size_words(max_bytes);
+      ok = false;
+    } else {
+      text.append(chunk, (size_t)got);
+    }
+  }
+  close(fd);
+  if (!ok) text.clear();
+  return ok ? STATE_READ_OK : STATE_READ_FAILED;
+}
+
+// Makes the folder and the ones above it that are missing.
+static bool make_folders(const std::string &folder) {
+  for (size_t slash = folder.find('/', 1);; slash = folder.find('/', slash + 1)) {
+    std::string part = folder.substr(0, slash);
+    if (mkdir(part.c_str(), FOLDER_MODE) != 0 && errno != EEXIST) return false;
+    if (slash == std::string::npos) return true;
+  }
+}
+
+int lock_state_folder(const std::string &folder, const char *lock_name) {
+  if (!make_folders(folder)) return -1;
+  int lock = open((folder + "/" + lock_name).c_str(), O_RDWR | O_CREAT | O_CLOEXEC, FILE_MODE);
+  if (lock < 0) return -1;
+  if (flock(lock, LOCK_EX) != 0) {
+    int why = errno;
+    close(lock);
+    errno = why;
+    return -1;
+  }
+  return lock;
+}
+
+static bool write_all(int fd, const std::string &text) {
+  size_t done = 0;
+  while (done < text.size()) {
+    ssize_t put = write(fd, text.data() + done, text.size() - done);
+    if (put < 0 && errno == EINTR) continue;
+    if (put <= 0) return false;
+    done += (size_t)put;
+  }
+  return true;
+}
+
+// A temporary file beside the old one, then renamed over it: a reader sees either the old file or the
+// new one, never a part of either.
+bool replace_state_file(const std::string &folder, const std::string &name, const std::string &text) {
+  std::string temp = folder + "/" + name + ".XXXXXX";
+  std::vector<char> temp_name(temp.begin(), temp.end());
+  temp_name.push_back('\0');
+  int fd = mkstemp(temp_name.data());
+  if (fd < 0) return false;
+  bool ok = write_all(fd, text) && fsync(fd) == 0;
+  ok = close(fd) == 0 && ok;
+  ok = ok && std::rename(temp_name.data(), (folder + "/" + name).c_str()) == 0;
+  if (!ok) {
+    int why = errno;
+    unlink(temp_name.data());
+    errno = why;
+  }
+  return ok;
+}
