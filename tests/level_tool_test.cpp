@@ -103,8 +103,8 @@ TEST(LevelTool, ShippedLevelsRoundTrip) {
   EXPECT_GT(levels_seen, 0);
 }
 
-// Files of every wrong size are refused with their name, and nothing is written; the endless and the
-// huge are refused at once, without being read to their end.
+// Files of every wrong size are refused with their name, and nothing is written; the huge are refused
+// at once, without being read to their end, and a device is no level file.
 TEST(LevelTool, DumpRefusesAFileOfTheWrongSize) {
   std::string dir = temp_dir();
   write_all(dir + "/short.maz", std::string(LEVEL_BYTES - 1, '\0'));
@@ -117,7 +117,7 @@ TEST(LevelTool, DumpRefusesAFileOfTheWrongSize) {
       {dir + "/short.maz", "is 59199 bytes long"},
       {dir + "/long.maz", "is longer than a level file"},
       {dir + "/huge.maz", "is longer than a level file"},
-      {"/dev/zero", "is longer than a level file"},
+      {"/dev/zero", "is not a regular file"},
   };
   for (const auto &c : cases) {
     SCOPED_TRACE(c.path);
@@ -127,8 +127,8 @@ TEST(LevelTool, DumpRefusesAFileOfTheWrongSize) {
     EXPECT_FALSE(std::filesystem::exists(dir + "/out.txt"));
   }
 
-  // A pipe that has given one byte more than a level file and stays open: the tool must decide from
-  // what it has, not wait for the end.
+  // A pipe that has given one byte more than a level file and stays open: the tool refuses it at once,
+  // without waiting for its end.
   int fds[2];
   ASSERT_EQ(pipe(fds), 0);
   pid_t child = fork();

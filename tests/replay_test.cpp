@@ -264,7 +264,7 @@ TEST(ReplayTools, FaultsAreNamedWithStatusOne) {
        way + ":1:11: expected 'air' or nothing, found 'ground'"},
       {"text after exit", "exit now\n", solve, way + ":1:6: unexpected 'now' after 'exit'"},
       {"no waypoint", "# none yet\n", solve, way + ": holds no waypoint"},
-      {"a replay that never ends", "", replay + "/dev/zero", "/dev/zero: is longer than 67108864 bytes"},
+      {"a replay that never ends", "", replay + "/dev/zero", "/dev/zero: is not a regular file"},
   };
   for (const auto &c : cases) {
     SCOPED_TRACE(c.what);

@@ -6,7 +6,7 @@
 #include <sstream>
 #include <vector>
 
-#include "input.h"
+#include "files/files.h"
 
 namespace {
 

@@ -4,7 +4,7 @@
 #include <iostream>
 #include <string>
 
-#include "input.h"
+#include "files/files.h"
 #include "level_text.h"
 #include "output.h"
 
@@ -21,12 +21,12 @@ constexpr const char *USAGE =
     "  --version show the version and leave\n";
 
 int build(const std::string &in_path, const std::string &out_path, bool strict) {
-  std::string text;
-  read_status read = read_at_most(in_path, MAX_TEXT_BYTES, text);
-  if (read != READ_OK) {
-    std::cerr << in_path << ": " << read_failure(read, MAX_TEXT_BYTES) << "\n";
+  file_read read = read_regular_file(in_path, TEXT_MAX_BYTES);
+  if (read.status != READ_OK) {
+    std::cerr << in_path << ": " << read_failure(read.status, TEXT_MAX_BYTES) << "\n";
     return EXIT_FAILURE;
   }
+  const std::string &text = read.bytes;
   static level_image level;
   std::string error;
   if (!parse_level(text, level, error)) {
@@ -45,18 +45,18 @@ int build(const std::string &in_path, const std::string &out_path, bool strict) 
 }
 
 int dump(const std::string &in_path, const char *out_path) {
-  std::string bytes;
   // Mended: the whole file was read before its size was looked at, so a device or a huge file filled
   // the memory; no more than one byte past a level file's size is read now.
-  read_status read = read_at_most(in_path, LEVEL_BYTES, bytes);
-  if (read != READ_OK) {
+  file_read read = read_regular_file(in_path, LEVEL_BYTES);
+  if (read.status != READ_OK) {
     std::cerr << in_path << ": "
-              << (read == READ_TOO_LONG
+              << (read.status == READ_TOO_LARGE
                       ? "is longer than a level file, which is " + std::to_string(LEVEL_BYTES) + " bytes"
-                      : read_failure(read, LEVEL_BYTES))
+                      : read_failure(read.status, LEVEL_BYTES))
               << "\n";
     return EXIT_FAILURE;
   }
+  const std::string &bytes = read.bytes;
   static level_image level;
   std::string error;
   if (!decode_level(bytes, level, error)) {

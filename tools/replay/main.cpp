@@ -13,8 +13,8 @@
 #include <string>
 #include <vector>
 
+#include "files/files.h"
 #include "hazards/hazards.h"
-#include "input.h"
 #include "output.h"
 #include "player/player.h"
 #include "render/render.h"
@@ -322,11 +322,12 @@ int main(int argc, char **argv) {
     return EXIT_USAGE;
   }
   std::string replay_text;
-  read_status read = read_at_most(names[1], MAX_TEXT_BYTES, replay_text);
-  if (read != READ_OK) {
-    std::fprintf(stderr, "%s: %s\n", names[1].c_str(), read_failure(read, MAX_TEXT_BYTES).c_str());
+  file_read read = read_regular_file(names[1], TEXT_MAX_BYTES);
+  if (read.status != READ_OK) {
+    std::fprintf(stderr, "%s: %s\n", names[1].c_str(), read_failure(read.status, TEXT_MAX_BYTES).c_str());
     return EXIT_FAILURE;
   }
+  replay_text = read.bytes;
   std::vector<key_run> runs;
   std::string error;
   if (!parse_replay(replay_text, runs, error)) {

@@ -3,7 +3,7 @@
 
 #include <sstream>
 
-#include "input.h"
+#include "files/files.h"
 
 namespace {
 

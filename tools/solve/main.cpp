@@ -13,8 +13,8 @@
 #include <unordered_map>
 #include <vector>
 
+#include "files/files.h"
 #include "hazards/hazards.h"
-#include "input.h"
 #include "output.h"
 #include "player/player.h"
 #include "render/render.h"
@@ -359,11 +359,12 @@ int main(int argc, char **argv) {
     return EXIT_USAGE;
   }
   std::string waypoints, error;
-  read_status read = read_at_most(names[1], MAX_TEXT_BYTES, waypoints);
-  if (read != READ_OK) {
-    std::fprintf(stderr, "%s: %s\n", names[1].c_str(), read_failure(read, MAX_TEXT_BYTES).c_str());
+  file_read read = read_regular_file(names[1], TEXT_MAX_BYTES);
+  if (read.status != READ_OK) {
+    std::fprintf(stderr, "%s: %s\n", names[1].c_str(), read_failure(read.status, TEXT_MAX_BYTES).c_str());
     return EXIT_FAILURE;
   }
+  waypoints = read.bytes;
   std::vector<goal_rec> goals;
   if (!parse_goals(waypoints, goals, error)) {
     std::fprintf(stderr, "%s:%s\n", names[1].c_str(), error.c_str());

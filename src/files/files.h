@@ -1,0 +1,88 @@
+// The one bounded reader of every file the game and its tools read, and the text helpers they share.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <cstdio>
+#include <string>
+#include <vector>
+
+// The most bytes a file of each kind may hold, far above any real one, so that a runaway file is
+// refused or cut instead of filling the memory. A level's limit is its exact size, the world's
+// LEVEL_BYTES.
+constexpr size_t SETTINGS_MAX_BYTES = 64 * 1024;
+constexpr size_t PROGRESS_MAX_BYTES = 1 << 20;
+constexpr size_t CAMPAIGN_MAX_BYTES = 16 << 20;
+constexpr size_t GRAPHICS_DATAFILE_MAX_BYTES = 16 << 20;
+constexpr size_t SOUND_DATAFILE_MAX_BYTES = 8 << 20;
+// A level's text, a replay, waypoints.
+constexpr size_t TEXT_MAX_BYTES = 64u << 20;
+
+enum read_status {
+  READ_OK,
+  READ_MISSING,      // no such file
+  READ_NOT_REGULAR,  // a FIFO, a device or a socket: refused at once, never waited on or read
+  READ_FOLDER,
+  READ_TOO_LARGE,  // more than the limit: the bytes read are its first max_bytes
+  READ_FAILED,     // could not be opened or read; error says why
+};
+
+struct file_read {
+  read_status status;
+  std::string bytes;
+  int error;  // the system's errno for READ_MISSING and READ_FAILED, else 0
+};
+
+// The regular file at path (a link to one is followed), read once, at most max_bytes + 1 bytes of it.
+file_read read_regular_file(const std::string &path, size_t max_bytes);
+
+// How a read failed, after the file's name in the tools' messages: "cannot be read", "is not a regular
+// file" or "is longer than N bytes".
+std::string read_failure(read_status status, size_t max_bytes);
+
+// bytes as a stream of their own, for readers that take a file a line at a time; nullptr when the
+// memory for it is not there. The stream is closed with fclose.
+FILE *open_bytes(const std::string &bytes);
+
+// bytes in a file of the process's memory, sealed so that nothing can change them, under a path the
+// library's loaders can open by name; path() is empty when it could not be made.
+class sealed_bytes {
+ public:
+  explicit sealed_bytes(const std::string &bytes);
+  ~sealed_bytes();
+  sealed_bytes(const sealed_bytes &) = delete;
+  sealed_bytes &operator=(const sealed_bytes &) = delete;
+  const std::string &path() const { return path_; }
+
+ private:
+  int fd_ = -1;
+  std::string path_;
+};
+
+// The most characters of a file's text that a message quotes.
+constexpr size_t EXCERPT_CHARS = 40;
+
+// text as a message quotes it: at most EXCERPT_CHARS characters, anything but printable ASCII as
+// \xNN, and "..." when it was cut.
+std::string excerpt(const std::string &text);
+
+// One word of a line of text and the column it starts at, counted from 1.
+struct word_rec {
+  std::string text;
+  int column;
+};
+
+// The words of line, separated by any of the characters in blanks.
+std::vector<word_rec> split_words(const std::string &line, const char *blanks);
+
+// Big-endian numbers read from bytes[at, end), as the library's datafiles hold them.
+struct big_endian_reader {
+  const std::string &bytes;
+  size_t at, end;
+
+  // false, with nothing read, when fewer than width bytes are left.
+  bool number(size_t width, uint32_t &value);
+  // false, with nothing skipped, when fewer than size bytes are left.
+  bool skip(size_t size);
+  size_t left() const { return end - at; }
+};
