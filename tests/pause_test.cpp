@@ -95,7 +95,8 @@ TEST(Pause, PausesInAReplayChangeNothingOfPlay) {
   for (const pause_at &p : pauses) added += p.length + 2;
   auto got = run_replay(dir, level, with_pauses(plain, pauses), status);
   ASSERT_EQ(status, 0);
-  for (const char *field : {"outcome", "level", "play_frames", "levels_won", "losses", "health", "checksum"})
+  for (const char *field :
+       {"outcome", "level", "play_frames", "levels_won", "losses", "health", "keys", "checksum", "path"})
     EXPECT_EQ(got[field], want[field]) << field;
   EXPECT_EQ(std::stol(got["frames"]), std::stol(want["frames"]) + added);
 }

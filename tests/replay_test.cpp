@@ -2,11 +2,13 @@
 // a walk into a spike pit is lost, and frames can be saved as pictures; the replay finder's runs win.
 #include <sys/wait.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <map>
 #include <sstream>
+#include <vector>
 
 #include "shell/shell.h"
 #include "support.h"
@@ -94,6 +96,42 @@ TEST(Replay, EveryShippedLevelIsWonByItsReplay) {
     EXPECT_GT(std::stoi(r.fields["health"]), 0);
   }
   EXPECT_GT(levels_seen, 0);
+}
+
+// Every shipped replay against its golden result, levels/replays/NAME.result: the runner's whole report,
+// line by line, so that any change of a rule shows as a changed line. scripts/update-golden.sh rewrites
+// them when an issue asks for a change of the rules.
+TEST(Replay, ShippedReplaysGiveTheirGoldenResults) {
+  std::string dir = temp_dir();
+  int replays_seen = 0;
+  for (const auto &entry : std::filesystem::directory_iterator(source_path("levels/replays"))) {
+    if (entry.path().extension() != ".rep") continue;
+    replays_seen++;
+    std::string name = entry.path().stem().string();
+    SCOPED_TRACE(name);
+    // NAME.rep plays the level NAME.lvl, built as NAME.maz, or else the campaign NAME.cpn.
+    bool level = std::filesystem::exists(source_path("levels/" + name + ".lvl"));
+    ASSERT_TRUE(level || std::filesystem::exists(source_path("levels/" + name + ".cpn")))
+        << "a shipped replay plays a shipped level or campaign of its name";
+    std::string golden_path = source_path("levels/replays/" + name + ".result");
+    ASSERT_TRUE(std::filesystem::exists(golden_path)) << "run scripts/update-golden.sh to write it";
+    std::vector<std::string> golden;
+    std::ifstream golden_in(golden_path);
+    for (std::string line; std::getline(golden_in, line);) golden.push_back(line);
+
+    replay_result r =
+        run_replay(dir, game_dir() + "/" + name + (level ? ".maz" : ".cpn"), entry.path().string());
+    ASSERT_EQ(r.status, 0) << r.output;
+    std::vector<std::string> got;
+    std::istringstream got_in(r.output);
+    for (std::string line; std::getline(got_in, line);) got.push_back(line);
+    for (size_t i = 0; i < std::max(golden.size(), got.size()); i++) {
+      std::string want = i < golden.size() ? golden[i] : "(no line)";
+      std::string now = i < got.size() ? got[i] : "(no line)";
+      EXPECT_EQ(now, want) << name << ".result line " << i + 1 << " changed";
+    }
+  }
+  EXPECT_GT(replays_seen, 0);
 }
 
 TEST(Replay, CampaignReplayLosesRetriesAndReachesTheEnd) {

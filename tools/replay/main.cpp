@@ -54,16 +54,20 @@ void print_sound_track(long frame) {
   std::printf("\n");
 }
 
+// FNV-1a: h with the n bytes at p folded in.
+uint64_t fnv_mix(uint64_t h, const void *p, size_t n) {
+  const unsigned char *bytes = static_cast<const unsigned char *>(p);
+  for (size_t i = 0; i < n; i++) {
+    h ^= bytes[i];
+    h *= FNV_PRIME;
+  }
+  return h;
+}
+
 // FNV-1a over the whole state of play that a frame can change.
 uint64_t state_checksum() {
   uint64_t h = FNV_OFFSET;
-  auto mix = [&h](const void *p, size_t n) {
-    const unsigned char *bytes = static_cast<const unsigned char *>(p);
-    for (size_t i = 0; i < n; i++) {
-      h ^= bytes[i];
-      h *= FNV_PRIME;
-    }
-  };
+  auto mix = [&h](const void *p, size_t n) { h = fnv_mix(h, p, n); };
   mix(map, sizeof(map));
   mix(&you, sizeof(you));
   mix(enemy, sizeof(enemy));
@@ -160,7 +164,9 @@ class replay_run {
     std::printf("levels_won: %d\n", levels_won_);
     std::printf("losses: %d\n", losses_);
     std::printf("health: %d\n", you.health);
+    std::printf("keys: %d%d%d\n", you.key1, you.key2, you.key3);
     std::printf("checksum: %016llx\n", static_cast<unsigned long long>(state_checksum()));
+    std::printf("path: %016llx\n", static_cast<unsigned long long>(path_));
   }
 
   // Mended: a picture asked for after the run's last frame was quietly never saved; each is named now.
@@ -223,7 +229,10 @@ class replay_run {
         result = outcome::unfinished;
         return false;
       }
-      if (play_frame(cam)) play_frames_++;
+      if (play_frame(cam)) {
+        play_frames_++;
+        path_ = fnv_mix(path_, &you, sizeof(you));
+      }
       after_frame("play");
       print_sound_track(frames_.used());
       if (you.health == 0) {
@@ -264,6 +273,9 @@ class replay_run {
   bool trace_;
   bool pictures_ok_ = true;
   long play_frames_ = 0;
+  // The player's record after every play frame, folded together: a change of a rule in the middle of a
+  // run shows here even when the run ends in the same state.
+  uint64_t path_ = FNV_OFFSET;
   int levels_won_ = 0;
   int losses_ = 0;
   std::string level_name_;
