@@ -179,6 +179,50 @@ TEST(Replay, WalkingIntoASpikePitIsALossAndEnterRetries) {
   EXPECT_EQ(won.fields["outcome"], "won") << won.output;
 }
 
+// A recording that ends with result lines is checked against the run: the same result says so, and any
+// field that differs is named, the first in the runner's order, with status 1.
+TEST(Replay, ARecordingsResultIsChecked) {
+  std::string dir = temp_dir();
+  write_spike_pit_level(dir + "/pit.maz");
+  const std::string walk = "8 .\n150 R\n3000 .\n1 E\n20 .\n";
+  write_text(dir + "/walk.rep", walk);
+  replay_result plain = run_replay(dir, dir + "/pit.maz", dir + "/walk.rep");
+  ASSERT_EQ(plain.status, 0) << plain.output;
+  EXPECT_EQ(plain.output.find("recording"), std::string::npos) << "no result lines, nothing checked";
+  const char *order[] = {"outcome",    "level",  "frames", "play_frames",
+                         "levels_won", "losses", "health", "checksum"};
+  auto recording = [&](const std::map<std::string, std::string> &changed) {
+    std::string text = walk;
+    for (const char *name : order)
+      text += std::string("# result ") + name + ": " +
+              (changed.count(name) ? changed.at(name) : plain.fields[name]) + "\n";
+    return text;
+  };
+  write_text(dir + "/same.rep", recording({}));
+  replay_result same = run_replay(dir, dir + "/pit.maz", dir + "/same.rep");
+  EXPECT_EQ(same.status, 0) << same.output;
+  EXPECT_NE(same.output.find("recording: the same result\n"), std::string::npos) << same.output;
+
+  const struct {
+    std::map<std::string, std::string> changed;
+    std::string named;
+  } cases[] = {
+      {{{"outcome", "won"}}, "outcome: recorded won, played unfinished"},
+      {{{"frames", "3180"}}, "frames: recorded 3180, played " + plain.fields["frames"]},
+      {{{"checksum", "0000000000000000"}}, "checksum: recorded 0000000000000000, played "},
+      {{{"losses", "2"}, {"health", "1"}}, "losses: recorded 2, played 1"},
+  };
+  for (const auto &c : cases) {
+    SCOPED_TRACE(c.named);
+    write_text(dir + "/differs.rep", recording(c.changed));
+    replay_result r = run_replay(dir, dir + "/pit.maz", dir + "/differs.rep");
+    EXPECT_EQ(r.status, 1) << r.output;
+    EXPECT_NE(r.output.find(dir + "/differs.rep: this run differs from the recording at " + c.named),
+              std::string::npos)
+        << r.output;
+  }
+}
+
 TEST(Replay, SavesChosenFramesAsPictures) {
   std::string dir = temp_dir();
   write_spike_pit_level(dir + "/pit.maz");

@@ -19,6 +19,7 @@
 #include "player/player.h"
 #include "render/render.h"
 #include "replay_input.h"
+#include "shell/records.h"
 #include "shell/shell.h"
 #include "world/world.h"
 #include "write_png.h"
@@ -26,8 +27,6 @@
 namespace {
 
 constexpr int EXIT_USAGE = 2;
-constexpr uint64_t FNV_OFFSET = 14695981039346656037ull;
-constexpr uint64_t FNV_PRIME = 1099511628211ull;
 constexpr int PALETTE_SIZE = 256;
 constexpr const char *LOST_MESSAGE = "YOU LOST!!!!!";
 constexpr const char *WON_MESSAGE = "YOU WIN!!!!!";
@@ -39,7 +38,8 @@ constexpr const char *USAGE =
     "  --trace            print the player's state after every frame\n"
     "  --sounds           print each frame's sound events: sound FRAME EVENT...\n"
     "  --help             show this help and leave\n"
-    "  --version          show the version and leave\n";
+    "  --version          show the version and leave\n"
+    "A REPLAY that ends with the game's result lines (\"# result NAME: VALUE\") is checked against them.\n";
 
 void usage() { std::fputs(USAGE, stderr); }
 
@@ -52,30 +52,6 @@ void print_sound_track(long frame) {
   for (int e = 0; e < EVENT_COUNT; e++)
     if (frame_events & event_bit(static_cast<frame_event>(e))) std::printf(" %s", EVENT_NAMES[e]);
   std::printf("\n");
-}
-
-// FNV-1a: h with the n bytes at p folded in.
-uint64_t fnv_mix(uint64_t h, const void *p, size_t n) {
-  const unsigned char *bytes = static_cast<const unsigned char *>(p);
-  for (size_t i = 0; i < n; i++) {
-    h ^= bytes[i];
-    h *= FNV_PRIME;
-  }
-  return h;
-}
-
-// FNV-1a over the whole state of play that a frame can change.
-uint64_t state_checksum() {
-  uint64_t h = FNV_OFFSET;
-  auto mix = [&h](const void *p, size_t n) { h = fnv_mix(h, p, n); };
-  mix(map, sizeof(map));
-  mix(&you, sizeof(you));
-  mix(enemy, sizeof(enemy));
-  mix(bullet, sizeof(bullet));
-  mix(&you_bullet, sizeof(you_bullet));
-  mix(spike, sizeof(spike));
-  mix(&spike_toggle, sizeof(spike_toggle));
-  return h;
 }
 
 bool save_picture(const std::string &path, BITMAP *bmp) {
@@ -156,17 +132,13 @@ class replay_run {
     }
   }
 
-  void report(outcome result) const {
-    std::printf("outcome: %s\n", outcome_name(result));
-    std::printf("level: %s\n", level_name_.c_str());
-    std::printf("frames: %ld\n", frames_.used());
-    std::printf("play_frames: %ld\n", play_frames_);
-    std::printf("levels_won: %d\n", levels_won_);
-    std::printf("losses: %d\n", losses_);
-    std::printf("health: %d\n", you.health);
-    std::printf("keys: %d%d%d\n", you.key1, you.key2, you.key3);
-    std::printf("checksum: %016llx\n", static_cast<unsigned long long>(state_checksum()));
-    std::printf("path: %016llx\n", static_cast<unsigned long long>(path_));
+  run_result result(outcome ended) const {
+    return {
+        outcome_name(ended), level_name_,
+        frames_.used(),      play_frames_,
+        levels_won_,         losses_,
+        you.health,          std::to_string(you.key1) + std::to_string(you.key2) + std::to_string(you.key3),
+        state_checksum(),    path_};
   }
 
   // Mended: a picture asked for after the run's last frame was quietly never saved; each is named now.
@@ -231,7 +203,7 @@ class replay_run {
       }
       if (play_frame(cam)) {
         play_frames_++;
-        path_ = fnv_mix(path_, &you, sizeof(you));
+        path_ = fnv1a(&you, sizeof(you), path_);
       }
       after_frame("play");
       print_sound_track(frames_.used());
@@ -369,7 +341,19 @@ int main(int argc, char **argv) {
   replay_run run(std::move(runs), std::move(pictures), trace);
   outcome result = outcome::unfinished;
   if (!run.play(chosen, result)) return EXIT_FAILURE;
-  run.report(result);
-  bool pictures_ok = run.pictures_ok();
-  return finish_standard_output(TOOL) && pictures_ok ? EXIT_SUCCESS : EXIT_FAILURE;
+  run_result played = run.result(result);
+  for (const result_field &f : result_fields(played))
+    std::printf("%s: %s\n", f.name.c_str(), f.value.c_str());
+  bool ok = run.pictures_ok();
+  // A recording that ends with the game's own result is checked against this run's.
+  std::vector<result_field> recorded = recorded_result(replay_text);
+  std::string difference = first_difference(recorded, played);
+  if (!recorded.empty() && difference.empty()) std::printf("recording: the same result\n");
+  ok = finish_standard_output(TOOL) && ok;
+  if (!difference.empty()) {
+    std::fprintf(stderr, "%s: this run differs from the recording at %s\n", names[1].c_str(),
+                 difference.c_str());
+    ok = false;
+  }
+  return ok ? EXIT_SUCCESS : EXIT_FAILURE;
 }

@@ -7,12 +7,6 @@
 
 namespace {
 
-struct letter_rec {
-  char letter;
-  action act;
-};
-constexpr letter_rec LETTERS[] = {{'L', ACT_LEFT},     {'R', ACT_RIGHT}, {'U', ACT_JUMP}, {'S', ACT_SHOOT},
-                                  {'E', ACT_CONTINUE}, {'Q', ACT_QUIT},  {'P', ACT_PAUSE}};
 constexpr char NO_KEYS = '.';
 constexpr char COMMENT = '#';
 
@@ -25,13 +19,6 @@ std::string too_long_message() {
 }
 
 }  // namespace
-
-std::string keys_text(held_keys keys) {
-  std::string out;
-  for (const letter_rec &l : LETTERS)
-    if (keys & (1u << l.act)) out += l.letter;
-  return out.empty() ? std::string(1, NO_KEYS) : out;
-}
 
 bool parse_replay(const std::string &text, std::vector<key_run> &runs, std::string &error) {
   runs.clear();
@@ -74,16 +61,14 @@ bool parse_replay(const std::string &text, std::vector<key_run> &runs, std::stri
     std::string word = line.substr(keys_start, keys_end - keys_start);
     if (word != std::string(1, NO_KEYS)) {
       for (size_t k = 0; k < word.size(); k++) {
-        const letter_rec *found = nullptr;
-        for (const letter_rec &l : LETTERS)
-          if (l.letter == word[k]) found = &l;
-        if (found == nullptr) {
+        held_keys bit;
+        if (!key_of_letter(word[k], bit)) {
           error = where(
               line_no, keys_start + k,
               "unknown key '" + excerpt(word.substr(k, 1)) + "': keys are L R U S E Q P, or '.' for none");
           return false;
         }
-        keys |= static_cast<held_keys>(1u << found->act);
+        keys |= bit;
       }
     }
     total += count;

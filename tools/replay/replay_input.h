@@ -6,10 +6,8 @@
 #include <vector>
 
 #include "player/player.h"
+#include "shell/recording.h"
 #include "shell/shell.h"
-
-// One bit per action of player.h: bit ACT_LEFT for Left, and so on.
-using held_keys = uint8_t;
 
 // One line of a replay: the keys held for a number of frames in a row.
 struct key_run {
@@ -43,6 +41,3 @@ class replay_frames {
   long used_ = 0;
   held_keys last_ = 0;
 };
-
-// The key letters of one frame, '.' for none.
-std::string keys_text(held_keys keys);

@@ -1,0 +1,110 @@
+// The text of a recording: key letters, run-length lines, and the result lines the runner checks.
+#include "shell/recording.h"
+
+#include <cinttypes>
+#include <cstdio>
+#include <sstream>
+
+#include "hazards/hazards.h"
+#include "player/player.h"
+#include "shell/records.h"
+#include "world/world.h"
+
+namespace {
+
+struct letter_rec {
+  char letter;
+  action act;
+};
+constexpr letter_rec LETTERS[] = {{'L', ACT_LEFT},     {'R', ACT_RIGHT}, {'U', ACT_JUMP}, {'S', ACT_SHOOT},
+                                  {'E', ACT_CONTINUE}, {'Q', ACT_QUIT},  {'P', ACT_PAUSE}};
+constexpr char NO_KEYS = '.';
+constexpr const char *RESULT_MARK = "# result ";
+
+}  // namespace
+
+std::string keys_text(held_keys keys) {
+  std::string out;
+  for (const letter_rec &l : LETTERS)
+    if (keys & (1u << l.act)) out += l.letter;
+  return out.empty() ? std::string(1, NO_KEYS) : out;
+}
+
+bool key_of_letter(char letter, held_keys &bit) {
+  for (const letter_rec &l : LETTERS)
+    if (l.letter == letter) {
+      bit = static_cast<held_keys>(1u << l.act);
+      return true;
+    }
+  return false;
+}
+
+void replay_writer::frame(held_keys keys) {
+  if (run_ > 0 && keys != last_) {
+    lines_ += std::to_string(run_) + " " + keys_text(last_) + "\n";
+    run_ = 0;
+  }
+  last_ = keys;
+  run_++;
+  frames_++;
+}
+
+std::string replay_writer::text() const {
+  return run_ == 0 ? lines_ : lines_ + std::to_string(run_) + " " + keys_text(last_) + "\n";
+}
+
+uint64_t state_checksum() {
+  uint64_t h = fnv1a(map, sizeof(map));
+  h = fnv1a(&you, sizeof(you), h);
+  h = fnv1a(enemy, sizeof(enemy), h);
+  h = fnv1a(bullet, sizeof(bullet), h);
+  h = fnv1a(&you_bullet, sizeof(you_bullet), h);
+  h = fnv1a(spike, sizeof(spike), h);
+  return fnv1a(&spike_toggle, sizeof(spike_toggle), h);
+}
+
+std::vector<result_field> result_fields(const run_result &r) {
+  char checksum[17], path[17];
+  std::snprintf(checksum, sizeof(checksum), "%016" PRIx64, r.checksum);
+  std::snprintf(path, sizeof(path), "%016" PRIx64, r.path);
+  return {{"outcome", r.outcome},
+          {"level", r.level},
+          {"frames", std::to_string(r.frames)},
+          {"play_frames", std::to_string(r.play_frames)},
+          {"levels_won", std::to_string(r.levels_won)},
+          {"losses", std::to_string(r.losses)},
+          {"health", std::to_string(r.health)},
+          {"keys", r.keys},
+          {"checksum", checksum},
+          {"path", path}};
+}
+
+std::string result_lines(const run_result &result) {
+  std::string out;
+  for (const result_field &f : result_fields(result)) out += RESULT_MARK + f.name + ": " + f.value + "\n";
+  return out;
+}
+
+std::vector<result_field> recorded_result(const std::string &replay_text) {
+  std::vector<result_field> found;
+  std::istringstream in(replay_text);
+  std::string line;
+  const std::string mark = RESULT_MARK;
+  while (std::getline(in, line)) {
+    if (!line.empty() && line.back() == '\r') line.pop_back();
+    if (line.compare(0, mark.size(), mark) != 0) continue;
+    size_t colon = line.find(": ", mark.size());
+    if (colon == std::string::npos) continue;
+    found.push_back({line.substr(mark.size(), colon - mark.size()), line.substr(colon + 2)});
+  }
+  return found;
+}
+
+std::string first_difference(const std::vector<result_field> &recorded, const run_result &played) {
+  std::vector<result_field> fields = result_fields(played);
+  for (const result_field &f : fields)
+    for (const result_field &r : recorded)
+      if (r.name == f.name && r.value != f.value)
+        return f.name + ": recorded " + r.value + ", played " + f.value;
+  return "";
+}

@@ -1,0 +1,64 @@
+// A recording: one frame's held actions, the run-length text of a run, and the result lines at its end.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "shell/records.h"
+
+// One bit per action of player.h: bit ACT_LEFT for Left, and so on.
+using held_keys = uint8_t;
+
+// The key letters of one frame in a replay's text, '.' for none: L (Left), R (Right), U (Up), S (Space),
+// E (Enter), Q (Esc), P (pause).
+std::string keys_text(held_keys keys);
+// The action bit of one key letter; false for a letter that is none of them.
+bool key_of_letter(char letter, held_keys &bit);
+
+// The text of a run, one frame after another, as "COUNT KEYS" lines of the frames held alike.
+class replay_writer {
+ public:
+  void frame(held_keys keys);
+  long frames() const { return frames_; }
+  // The lines so far, the frames of the last keys included.
+  std::string text() const;
+
+ private:
+  std::string lines_;
+  held_keys last_ = 0;
+  long run_ = 0;
+  long frames_ = 0;
+};
+
+// How a run ended and where it stood, as keyhop-replay reports it. Outcome is one of "won", "lost",
+// "end", "quit", "unfinished"; level the file name of the level played last.
+struct run_result {
+  std::string outcome;
+  std::string level;
+  long frames = 0;       // every frame taken from the actions, end screens included
+  long play_frames = 0;  // the frames that played, paused ones not
+  int levels_won = 0;
+  int losses = 0;
+  int health = 0;
+  std::string keys = "000";  // keys 1, 2 and 3 held at the end, a digit each
+  uint64_t checksum = 0;
+  uint64_t path = FNV_OFFSET;  // the player after every play frame, folded in by fnv1a
+};
+// FNV-1a over the whole state of play that a frame can change.
+uint64_t state_checksum();
+
+// A result's fields by name, in the order the runner prints them: outcome, level, frames, play_frames,
+// levels_won, losses, health, keys, checksum, path.
+struct result_field {
+  std::string name;
+  std::string value;
+};
+std::vector<result_field> result_fields(const run_result &result);
+// The comment lines that end a recording: "# result NAME: VALUE", one a field.
+std::string result_lines(const run_result &result);
+// The result lines found in a replay's text, in their order; none for a replay without them.
+std::vector<result_field> recorded_result(const std::string &replay_text);
+// The first recorded field whose value a run's differs from, as "NAME: recorded R, played P"; empty
+// when every recorded field is the same (a field the recording leaves out is not looked at).
+std::string first_difference(const std::vector<result_field> &recorded, const run_result &played);

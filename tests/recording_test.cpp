@@ -1,0 +1,63 @@
+// A recording's text: the frames written back as the runner reads them, and the result lines.
+#include "shell/recording.h"
+
+#include <string>
+#include <vector>
+
+#include "replay_input.h"
+#include "support.h"
+
+constexpr held_keys bit(action a) { return static_cast<held_keys>(1u << a); }
+
+// Whatever the frames, the runner hands out exactly the frames that were written, result lines and all.
+TEST(Recording, TheRunnerReadsBackEveryFrameWritten) {
+  const held_keys R = bit(ACT_RIGHT), U = bit(ACT_JUMP), P = bit(ACT_PAUSE), E = bit(ACT_CONTINUE);
+  const std::vector<std::vector<held_keys>> cases = {
+      {},
+      {0},
+      {R, R, R, static_cast<held_keys>(R | U), static_cast<held_keys>(R | U), 0, 0, P, 0, E},
+      {static_cast<held_keys>((1u << ACTION_COUNT) - 1), 0, static_cast<held_keys>((1u << ACTION_COUNT) - 1)},
+  };
+  run_result result{"lost", "pit.maz", 10, 8, 0, 1, 0, "100", 0x0123456789abcdefull, 0x1111222233334444ull};
+  for (const std::vector<held_keys> &frames : cases) {
+    replay_writer writer;
+    for (held_keys k : frames) writer.frame(k);
+    EXPECT_EQ(writer.frames(), (long)frames.size());
+    std::string text = "# a recording\n" + writer.text() + result_lines(result);
+    std::vector<key_run> runs;
+    std::string error;
+    ASSERT_TRUE(parse_replay(text, runs, error)) << error << "\n" << text;
+    replay_frames back(runs);
+    std::vector<held_keys> got;
+    held_keys k;
+    while (back.next(k)) got.push_back(k);
+    EXPECT_EQ(got, frames) << text;
+  }
+  // Runs of the same keys are one line each.
+  replay_writer writer;
+  for (held_keys k : cases[2]) writer.frame(k);
+  EXPECT_EQ(writer.text(), "3 R\n2 RU\n2 .\n1 P\n1 .\n1 E\n");
+}
+
+TEST(Recording, ResultLinesNameTheFirstFieldThatDiffers) {
+  run_result recorded{"won", "01-steps.maz", 4742, 4742, 1, 0, 3, "010", 0xfedcba9876543210ull, 0xabcdull};
+  std::string lines = result_lines(recorded);
+  EXPECT_EQ(lines,
+            "# result outcome: won\n# result level: 01-steps.maz\n# result frames: 4742\n"
+            "# result play_frames: 4742\n# result levels_won: 1\n# result losses: 0\n# result health: 3\n"
+            "# result keys: 010\n# result checksum: fedcba9876543210\n# result path: 000000000000abcd\n");
+  std::vector<result_field> read = recorded_result("8 .\n# a comment: not a result\n" + lines);
+  ASSERT_EQ(read.size(), 10u);
+  EXPECT_EQ(first_difference(read, recorded), "");
+  EXPECT_TRUE(recorded_result("# A run of 01-steps.maz: 4742 frames.\n8 .\n").empty());
+
+  run_result played = recorded;
+  played.health = 2;
+  played.checksum = 1;
+  EXPECT_EQ(first_difference(read, played), "health: recorded 3, played 2");
+  played.frames = 4743;
+  EXPECT_EQ(first_difference(read, played), "frames: recorded 4742, played 4743");
+  // A field the recording leaves out is not compared.
+  std::vector<result_field> only_outcome = {{"outcome", "won"}};
+  EXPECT_EQ(first_difference(only_outcome, played), "");
+}
