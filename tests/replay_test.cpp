@@ -189,8 +189,8 @@ TEST(Replay, ARecordingsResultIsChecked) {
   replay_result plain = run_replay(dir, dir + "/pit.maz", dir + "/walk.rep");
   ASSERT_EQ(plain.status, 0) << plain.output;
   EXPECT_EQ(plain.output.find("recording"), std::string::npos) << "no result lines, nothing checked";
-  const char *order[] = {"outcome",    "level",  "frames", "play_frames",
-                         "levels_won", "losses", "health", "checksum"};
+  const char *order[] = {"outcome", "level",  "frames", "play_frames", "levels_won",
+                         "losses",  "health", "keys",   "checksum",    "path"};
   auto recording = [&](const std::map<std::string, std::string> &changed) {
     std::string text = walk;
     for (const char *name : order)
