@@ -1,4 +1,4 @@
-// The files of the player's state folder: bounded reading, the shared lock, and whole replacement.
+// The files of the player's state folder: the bounded reading, the shared lock, whole replacement.
 #include <fcntl.h>
 #include <sys/file.h>
 #include <sys/stat.h>
@@ -10,41 +10,30 @@
 #include <string>
 #include <vector>
 
+#include "files/files.h"
 #include "shell/shell.h"
 
 static constexpr mode_t FOLDER_MODE = 0700;
 static constexpr mode_t FILE_MODE = 0600;
 static constexpr long MIB = 1 << 20;
-static constexpr size_t CHUNK_BYTES = 4096;
 
 static std::string size_words(long bytes) {
   return bytes % MIB == 0 ? std::to_string(bytes / MIB) + " MiB" : std::to_string(bytes) + " bytes";
 }
 
 state_read read_state_file(const std::string &file, long max_bytes, std::string &text, std::string &why) {
+  file_read got = read_regular_file(file, (size_t)max_bytes);
   text.clear();
-  // Non-blocking, so that a pipe in its place cannot hold the game up.
-  int fd = open(file.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
-  if (fd < 0) {
-    why = std::strerror(errno);
-    return errno == ENOENT ? STATE_READ_MISSING : STATE_READ_FAILED;
+  switch (got.status) {
+    case READ_OK: text = std::move(got.bytes); return STATE_READ_OK;
+    case READ_MISSING: why = std::strerror(got.error); return STATE_READ_MISSING;
+    case READ_FAILED: why = std::strerror(got.error); return STATE_READ_FAILED;
+    case READ_TOO_LARGE: why = "larger than " + size_words(max_bytes); return STATE_READ_FAILED;
+    case READ_NOT_REGULAR:
+    case READ_FOLDER: break;
   }
-  struct stat st;
-  bool ok = fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && st.st_size <= max_bytes;
-  if (!ok) why = "not a plain file of at most " + size_words(max_bytes);
-  char chunk[CHUNK_BYTES];
-  ssize_t got;
-  while (ok && (got = read(fd, chunk, sizeof(chunk))) != 0) {
-    if (got < 0 || (long)(text.size() + got) > max_bytes) {
-      why = got < 0 ? std::strerror(errno) : "larger than " + size_words(max_bytes);
-      ok = false;
-    } else {
-      text.append(chunk, (size_t)got);
-    }
-  }
-  close(fd);
-  if (!ok) text.clear();
-  return ok ? STATE_READ_OK : STATE_READ_FAILED;
+  why = "not a plain file of at most " + size_words(max_bytes);
+  return STATE_READ_FAILED;
 }
 
 // Makes the folder and the ones above it that are missing.
