@@ -8,6 +8,7 @@ packages=(
   liballegro4-dev
   libpng-dev tiled
   libx11-dev
+  libxext-dev
   libasound2-dev
   libgtest-dev
   xvfb xdotool x11-utils x11-apps x11-xserver-utils imagemagick python3

@@ -57,7 +57,10 @@ static bool a_pad_device_is_there() {
   return false;
 }
 
-void input_poll() { input_poll_at(monotonic_ns()); }
+void input_poll() {
+  take_window_events();
+  input_poll_at(monotonic_ns());
+}
 
 void input_poll_at(int64_t now) {
   if (now - last_look_ns >= PAD_RESCAN_S * NS_PER_S) {

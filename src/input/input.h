@@ -30,8 +30,16 @@ pad_reading read_pad(int n);
 // Starts the library's joystick input; with no pad it takes no time and says nothing.
 void input_start();
 
-// Once a frame: the first pad's actions, with the buttons of the settings, go into device_held; with no
-// pad they are all let go.
+// During play (by_frame true) the game takes the window's events itself, once a frame in input_poll, so
+// that the library's background thread can sleep; false gives them back to the library, as at the end
+// of a level. Nothing changes where there is no X window or the library's sound is playing.
+void take_window_events_by_frame(bool by_frame);
+// One look at the window's events while the game takes them: keys, the focus, the close button, exposed
+// parts; a key pressed and let go since the last look counts as held until the next one.
+void take_window_events();
+
+// Once a frame: the window's events when the game takes them, then the first pad's actions, with the buttons
+// of the settings, go into device_held; with no pad they are all let go.
 void input_poll();
 // The same at a given time on the monotonic clock, which decides when the devices are looked at again.
 void input_poll_at(int64_t now_ns);

@@ -1,5 +1,9 @@
 // The finished picture onto the screen: opening the display, scaling, the scaled selector and alert box.
 #include <allegro.h>
+// After the library's header: its X resources, for sending the picture to its window.
+#include <sys/ipc.h>
+#include <sys/shm.h>
+#include <xalleg.h>
 
 #include <algorithm>
 #include <climits>
@@ -45,6 +49,8 @@ void open_memory_screen() {
   screen = create_bitmap(SCREEN_W_PX, SCREEN_H_PX);
 }
 
+static void open_window_image(int depth);
+
 void open_display(display_mode mode, int scale) {
   if (mode == DISPLAY_ORIGINAL) {
     set_gfx_mode(GFX_AUTODETECT, SCREEN_W_PX, SCREEN_H_PX, 0, 0);
@@ -74,6 +80,7 @@ void open_display(display_mode mode, int scale) {
     std::exit(1);
   }
   picture = plan;
+  open_window_image(bitmap_color_depth(screen));
 }
 
 int picture_x_at(int screen_x) {
@@ -92,6 +99,8 @@ static std::vector<uint8_t> wide_row;
 static BITMAP *shown;
 static PALETTE shown_palette;
 static bool shown_whole;
+// Whether the rows shown went to the window image or to the library's screen.
+static bool shown_own;
 
 void show_whole_picture_next() { shown_whole = false; }
 
@@ -133,9 +142,120 @@ static void widen_row(const uint8_t *src, int bytes, int scale) {
   }
 }
 
+// The window's own image, of the picture's size and the window's pixel format, which the changed rows of
+// a frame reach in one request. Without it (an 8-bit screen, a format the library converts, a pointer the
+// library draws into its screen, no X at all) the picture goes through the library's screen, which sends
+// every changed line on its own.
+static XImage *window_image;
+static XShmSegmentInfo window_shm;
+static bool window_shm_attached;
+static void (*library_redrawer)(int, int, int, int);
+static bool attach_failed;
+
+static int note_attach_failure(Display *, XErrorEvent *) {
+  attach_failed = true;
+  return 0;
+}
+
+// Shared memory where the server offers it and takes it (a remote server refuses), else a plain image.
+static XImage *create_window_image(int w, int h) {
+  Display *d = _xwin.display;
+  if (XShmQueryExtension(d)) {
+    XImage *image = XShmCreateImage(d, _xwin.visual, _xwin.window_depth, ZPixmap, nullptr, &window_shm, w, h);
+    if (image != nullptr) {
+      window_shm.shmid = shmget(IPC_PRIVATE, (size_t)image->bytes_per_line * h, IPC_CREAT | 0600);
+      void *at = window_shm.shmid < 0 ? (void *)-1 : shmat(window_shm.shmid, nullptr, 0);
+      if (at != (void *)-1) {
+        window_shm.shmaddr = image->data = (char *)at;
+        window_shm.readOnly = False;
+        attach_failed = false;
+        XSync(d, False);
+        int (*old_handler)(Display *, XErrorEvent *) = XSetErrorHandler(note_attach_failure);
+        XShmAttach(d, &window_shm);
+        XSync(d, False);
+        XSetErrorHandler(old_handler);
+        // Marked for removal now, the segment goes once both sides have let go of it.
+        shmctl(window_shm.shmid, IPC_RMID, nullptr);
+        if (!attach_failed) {
+          window_shm_attached = true;
+          return image;
+        }
+        shmdt(at);
+      } else if (window_shm.shmid >= 0) {
+        shmctl(window_shm.shmid, IPC_RMID, nullptr);
+      }
+      image->data = nullptr;
+      XDestroyImage(image);
+    }
+  }
+  XImage *image = XCreateImage(d, _xwin.visual, _xwin.window_depth, ZPixmap, 0, nullptr, w, h, 32, 0);
+  if (image == nullptr) return nullptr;
+  image->data = (char *)std::malloc((size_t)image->bytes_per_line * h);
+  if (image->data == nullptr) {
+    XDestroyImage(image);
+    return nullptr;
+  }
+  return image;
+}
+
+// Picture rows first .. last of the window image onto the window.
+static void put_window_rows(int first, int last) {
+  int w = SCREEN_W_PX * picture.scale;
+  int top = first * picture.scale, h = (last - first + 1) * picture.scale;
+  if (window_shm_attached)
+    XShmPutImage(_xwin.display, _xwin.window, _xwin.gc, window_image, 0, top, picture.x, picture.y + top, w,
+                 h, False);
+  else
+    XPutImage(_xwin.display, _xwin.window, _xwin.gc, window_image, 0, top, picture.x, picture.y + top, w, h);
+}
+
+// The server asks for a part of the window again: the library draws its screen there, which holds the
+// borders, and the picture goes over it. Called with the library's X lock held.
+static void redraw_window(int x, int y, int w, int h) {
+  library_redrawer(x, y, w, h);
+  int scale = picture.scale;
+  int first = std::max(0, (y - picture.y) / scale);
+  int last = std::min(SCREEN_H_PX - 1, (y + h - 1 - picture.y) / scale);
+  if (window_image != nullptr && x < picture.x + SCREEN_W_PX * scale && x + w > picture.x && first <= last &&
+      y + h > picture.y) {
+    put_window_rows(first, last);
+    XFlush(_xwin.display);
+  }
+}
+
+// Once the window is open: its image when the library's screen has the window's own pixel format.
+static void open_window_image(int depth) {
+  if (_xwin.display == nullptr || _xwin.window == None || depth == PICTURE_DEPTH || !_xwin.matching_formats)
+    return;
+  XLOCK();
+  XImage *image = create_window_image(SCREEN_W_PX * picture.scale, SCREEN_H_PX * picture.scale);
+  if (image != nullptr && image->bits_per_pixel == 8 * ((depth + 7) / 8)) {
+    window_image = image;
+    library_redrawer = _xwin_window_redrawer;
+    _xwin_window_redrawer = redraw_window;
+  } else if (image != nullptr) {
+    if (window_shm_attached) {
+      XShmDetach(_xwin.display, &window_shm);
+      shmdt(window_shm.shmaddr);
+      image->data = nullptr;
+      window_shm_attached = false;
+    }
+    XDestroyImage(image);
+  }
+  XUNLOCK();
+}
+
+long x_requests_sent() { return _xwin.display != nullptr ? (long)NextRequest(_xwin.display) : 0; }
+
+// The window image serves while the library draws no pointer of its own into its screen.
+static bool window_image_serves() {
+  return window_image != nullptr && (_mouse_screen == nullptr || (gfx_capabilities & GFX_HW_CURSOR) != 0);
+}
+
 // Each picture pixel becomes a block of scale x scale screen pixels: a row is coloured and widened
 // once and copied to its lines, the same pixels the library's stretch_blit gives, without its general
-// stepping. Rows the screen already shows, through the same palette, are left alone.
+// stepping. Rows the screen already shows, through the same palette, are left alone; the rows between the
+// first and the last that changed reach the window in one request.
 static void show_picture(BITMAP *bmp) {
   int depth = bitmap_color_depth(screen);
   if (depth != PICTURE_DEPTH && (coloured == nullptr || bitmap_color_depth(coloured) != depth)) {
@@ -149,15 +269,24 @@ static void show_picture(BITMAP *bmp) {
     std::memcpy(shown_palette, palette, sizeof(PALETTE));
     shown_whole = false;
   }
+  // Going from one way to the other, the screen taken holds an older picture.
+  bool own = window_image_serves();
+  if (own != shown_own) {
+    shown_own = own;
+    shown_whole = false;
+  }
   int bytes = (depth + 7) / 8;
   int scale = picture.scale;
   size_t row_bytes = (size_t)SCREEN_W_PX * scale * bytes;
-  size_t left = (size_t)picture.x * bytes;
+  size_t left = own ? 0 : (size_t)picture.x * bytes;
   if (wide_row.size() < row_bytes) wide_row.resize(row_bytes);
-  acquire_bitmap(screen);
+  if (!own) acquire_bitmap(screen);
+  int first = SCREEN_H_PX, last = -1;
   for (int y = 0; y < SCREEN_H_PX; y++) {
     if (shown_whole && std::memcmp(bmp->line[y], shown->line[y], SCREEN_W_PX) == 0) continue;
     std::memcpy(shown->line[y], bmp->line[y], SCREEN_W_PX);
+    first = std::min(first, y);
+    last = y;
     const uint8_t *row = bmp->line[y];
     if (depth != PICTURE_DEPTH) {
       // The library colours through the palette in force.
@@ -169,12 +298,22 @@ static void show_picture(BITMAP *bmp) {
       row = wide_row.data();
     }
     for (int k = 0; k < scale; k++) {
-      uintptr_t line = bmp_write_line(screen, picture.y + y * scale + k);
-      std::memcpy((uint8_t *)line + left, row, row_bytes);
+      uint8_t *line =
+          own ? (uint8_t *)window_image->data + (size_t)(y * scale + k) * window_image->bytes_per_line
+              : (uint8_t *)bmp_write_line(screen, picture.y + y * scale + k);
+      std::memcpy(line + left, row, row_bytes);
     }
   }
-  bmp_unwrite_line(screen);
-  release_bitmap(screen);
+  if (own && first <= last) {
+    XLOCK();
+    put_window_rows(first, last);
+    XFlush(_xwin.display);
+    XUNLOCK();
+  }
+  if (!own) {
+    bmp_unwrite_line(screen);
+    release_bitmap(screen);
+  }
   shown_whole = true;
 }
 

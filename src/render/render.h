@@ -132,6 +132,8 @@ int picture_y_at(int screen_y);
 // Puts the finished frame on the screen: coloured once at 320 x 200 into the screen's pixel format,
 // then enlarged by the picture's scale.
 void show_frame();
+// How many requests the game has sent to the X server so far, counted by X itself; 0 without a window.
+long x_requests_sent();
 // The screen lost what it showed or is another one: the next picture is drawn whole, not only the rows
 // that changed.
 void show_whole_picture_next();

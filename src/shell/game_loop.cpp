@@ -1,34 +1,20 @@
 // One level from its first frame to its end: the camera, the frame's steps and its pacing.
 #include <allegro.h>
 
-#include <cerrno>
 #include <cstdint>
 #include <cstdlib>
-#include <ctime>
 
 #include "hazards/hazards.h"
 #include "input/input.h"
 #include "player/player.h"
 #include "render/render.h"
+#include "shell/frame_wait.h"
 #include "shell/shell.h"
 #include "sound/sound.h"
 #include "world/world.h"
 
 static constexpr int CARRY_PIXEL = 16;  // a leftward carry leaves the pixel offset here
 static constexpr int LAST_PIXEL = 15;
-static constexpr int WAIT_POLL_MS = 1;
-
-// Mended: the frame sleeps out its time instead of keeping a processor busy. The library's timer
-// counts its milliseconds in bursts, so a frame first sleeps until FRAME_MS have passed on the
-// monotonic clock since the last frame ended, then lets game_time have the last word as before.
-static void wait_frame_end(int64_t &last_end_ns) {
-  int64_t due = last_end_ns + FRAME_MS * NS_PER_MS;
-  timespec deadline{(time_t)(due / NS_PER_S), (long)(due % NS_PER_S)};
-  while (clock_nanosleep(CLOCK_MONOTONIC, TIMER_ABSTIME, &deadline, nullptr) == EINTR) {
-  }
-  while (game_time <= FRAME_MS - 1) rest(WAIT_POLL_MS);
-  last_end_ns = monotonic_ns();
-}
 
 // One axis of the camera step; the count goes up for every step taken and down at the far limit.
 static int camera_axis(int32_t screen_pos, int far_zone, int near_zone, int max_tile, int32_t &tile,
@@ -100,7 +86,6 @@ void frame_rules(camera_rec &cam) {
   cam.anim_count++;
   if (you.fire_delay > 0) you.fire_delay--;
   if (you.shot_delay > 0) you.shot_delay--;
-  game_time = 0;
   you.new_y = you.y;
   you.new_x = you.x;
   // The camera reacts to where the player stood last frame.
@@ -137,10 +122,7 @@ void frame_rules(camera_rec &cam) {
 bool play_frame(camera_rec &cam) {
   frame_events = 0;
   // A paused frame is still paced as a frame, so the loop sleeps, but no rule runs and nothing moves.
-  if (pause_look()) {
-    game_time = 0;
-    return false;
-  }
+  if (pause_look()) return false;
   frame_rules(cam);
   draw_all(cam.cam_tile_x, cam.prev_cam_tile_x, cam.cam_tile_y, cam.prev_cam_tile_y, cam.cam_pixel_x,
            cam.cam_pixel_y);
@@ -156,15 +138,18 @@ void play_game() {
   begin_play(cam);
   int64_t last_end_ns = monotonic_ns();
   frame_log_level_start(last_end_ns);
+  take_window_events_by_frame(true);
   for (;;) {
     input_poll();
     play_frame(cam);
     play_sounds(frame_events);
     if (you.health == 0) {
+      take_window_events_by_frame(false);
       died();
       return;
     }
     if (you.level_done != 0) {
+      take_window_events_by_frame(false);
       won();
       return;
     }

@@ -21,7 +21,6 @@ void reset_run() {
   single_or_multi = MODE_UNKNOWN;
   if (levels != nullptr) std::fclose(levels);
   levels = nullptr;
-  game_time = 0;
   window_closed = 0;
   std::memset(device_held, 0, sizeof(device_held));
   pause_level_start();

@@ -21,9 +21,6 @@ extern FILE *levels;  // the open campaign file
 // Set when the player closes the game's window; it counts as Esc wherever Esc is looked at.
 extern volatile int window_closed;
 
-// Milliseconds since the frame began, counted by the library's timer.
-extern volatile int32_t game_time;
-
 constexpr int FRAME_MS = 11;   // a frame lasts at least this long
 constexpr int ANIM_DELAY = 6;  // the walking frame switches once the count passes this
 constexpr int START_DIR_SIZE = 256;
@@ -132,7 +129,6 @@ enum campaign_status {
 campaign_status start_campaign();
 void open_campaign();
 int find_substring(const char *str, const char *text);
-void game_timer();
 
 // The directory part of a program path: the characters before its last '/'. Empty when there is no
 // '/' or the directory does not fit a buffer of START_DIR_SIZE.
@@ -165,9 +161,9 @@ void pause_level_start();
 bool pause_look();
 void play_game();
 
-// With KEYHOP_FRAME_LOG naming a file, the length of every frame in microseconds, one a line, goes into
-// that file when the program ends. The variable is read at the first level start; without it both
-// calls return at once.
+// With KEYHOP_FRAME_LOG naming a file, the length of every frame in microseconds and the X requests the
+// game sent in it, one frame a line, go into that file when the program ends. The variable is read at the
+// first level start; without it both calls return at once.
 constexpr const char *FRAME_LOG_ENV = "KEYHOP_FRAME_LOG";
 // Nanoseconds on the monotonic clock, which the frame wait and the frame log share.
 int64_t monotonic_ns();

@@ -15,7 +15,6 @@
 
 int32_t single_or_multi = MODE_UNKNOWN;
 FILE *levels;
-volatile int32_t game_time;
 volatile int window_closed;
 
 static void close_window() { window_closed = 1; }
@@ -23,14 +22,10 @@ END_OF_STATIC_FUNCTION(close_window)
 static void lose_focus() { focus_lost = 1; }
 END_OF_STATIC_FUNCTION(lose_focus)
 
-static constexpr int TIMER_MS = 1;
 static constexpr int SELECTOR_SIZE = -1;  // the file selector's classic size
 // The selector counts its buffer in the widest characters of the library's text format (UTF-8, up to
 // 4 bytes each); given only filename's 150 bytes it would take no more than 36 characters.
 static constexpr int SELECTOR_BYTES = FILENAME_SIZE * 4;
-
-void game_timer() { game_time = game_time + 1; }
-END_OF_FUNCTION(game_timer)
 
 int find_substring(const char *str, const char *text) {
   size_t str_len = std::strlen(str);
@@ -110,7 +105,6 @@ void init_all(const char *given) {
   }
   catch_quit_signals();
   install_keyboard();
-  install_timer();
   install_mouse();
   input_start();
   // Mended: a datafile without the objects the game draws is refused here, not met as a crash in play.
@@ -161,7 +155,4 @@ void init_all(const char *given) {
   show_mouse(nullptr);
   buff2 = create_bitmap(LAYER_W_PX, LAYER_H_PX);
   buff = create_bitmap(SCREEN_W_PX, SCREEN_H_PX);
-  LOCK_VARIABLE(game_time);
-  LOCK_FUNCTION(game_timer);
-  install_int(game_timer, TIMER_MS);
 }

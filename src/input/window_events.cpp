@@ -1,0 +1,73 @@
+// The window's events taken by the game once a frame during play, while the library's own thread rests.
+#include <allegro.h>
+// After the library's header: its X resources and its background thread.
+#include <xalleg.h>
+
+#include <cstdlib>
+
+#include "input/input.h"
+
+// The library's background thread wakes every millisecond to look at the window ten times a second;
+// during play the game looks once a frame instead and the thread sleeps. The library's sound mixing
+// runs on that thread too, so with a sound device playing the thread keeps its pace.
+static bool taking;
+static bool let_go_registered;
+// Keys pressed in this look, and keys held for one frame because they were let go in the same look.
+static bool pressed_now[KEY_MAX];
+static bool held_for_tap[KEY_MAX];
+
+static void note_key(int scancode) {
+  if ((scancode & 0x80) == 0) pressed_now[scancode & 0x7f] = true;
+}
+END_OF_STATIC_FUNCTION(note_key)
+
+static void let_library_take() {
+  if (!taking) return;
+  taking = false;
+  keyboard_lowlevel_callback = nullptr;
+  for (int k = 0; k < KEY_MAX; k++)
+    if (held_for_tap[k]) {
+      held_for_tap[k] = false;
+      key[k] = 0;
+    }
+  ENABLE();
+}
+
+void take_window_events_by_frame(bool by_frame) {
+  if (!by_frame) {
+    let_library_take();
+    return;
+  }
+  bool sound_playing = digi_driver != nullptr && digi_driver->id != DIGI_NONE;
+  if (taking || _xwin.display == nullptr || _unix_bg_man == nullptr || sound_playing) return;
+  // At the end of the program the library stops its thread, which must not be resting then.
+  if (!let_go_registered) {
+    std::atexit(let_library_take);
+    let_go_registered = true;
+  }
+  taking = true;
+  keyboard_lowlevel_callback = note_key;
+  DISABLE();
+}
+
+// Mended: a key pressed and let go between two looks at the window was never seen; now it is held
+// for one frame.
+void take_window_events() {
+  if (!taking) return;
+  for (int k = 0; k < KEY_MAX; k++) {
+    if (held_for_tap[k]) key[k] = 0;
+    held_for_tap[k] = false;
+    pressed_now[k] = false;
+  }
+  // The library's look at the window begins with a round trip to the server; a look at what has come in
+  // costs none, and most frames bring nothing.
+  XLOCK();
+  bool any = XEventsQueued(_xwin.display, QueuedAfterFlush) > 0;
+  XUNLOCK();
+  if (any) _xwin_handle_input();
+  for (int k = 0; k < KEY_MAX; k++)
+    if (pressed_now[k] && key[k] == 0) {
+      key[k] = 1;
+      held_for_tap[k] = true;
+    }
+}
