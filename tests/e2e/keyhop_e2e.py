@@ -760,6 +760,27 @@ def case_pause(game):
     expect_end(game, 0)
 
 
+def quick_tap(game, key):
+    """A press and its release sent together: both reach the game between two of its frames."""
+    game.xdo("key", "--delay", "0", key)
+
+
+def case_quick_keys(game):
+    """Keys let go before the next frame still count for one frame: P pauses and plays on, Esc quits."""
+    looks = game.looks
+    choose(game, "long.maz")
+    game.wait_screen("the level's first frame", play_screen(looks))
+    game.hold("Right")
+    quick_tap(game, "p")
+    frozen = game.wait_screen("the pause caption after a quick tap", paused_shown(looks))
+    expect_still(game, "quick pause key")
+    quick_tap(game, "p")
+    game.wait_screen("play going on after a quick tap",
+                     lambda shot: shot.rows != frozen.rows and not paused_shown(looks)(shot))
+    quick_tap(game, "Escape")
+    expect_end(game, 0)
+
+
 def win_first_level_and_quit(game):
     choose(game, "tour.cpn")
     game.wait_screen("the first level", play_screen(game.looks))
@@ -1129,6 +1150,7 @@ CASES = {
     "cli_level": case_cli_level,
     "cli_campaign": case_cli_campaign,
     "pause": case_pause,
+    "quick_keys": case_quick_keys,
     "selector_readable": case_selector_readable,
     **CLOSE_CASES,
 }
