@@ -12,9 +12,23 @@
 #include <string>
 
 #include "hazards/hazards.h"
+#include "input/clock.h"
+#include "input/input.h"
 #include "player/player.h"
 #include "render/render.h"
-#include "shell/shell.h"
+#include "run/campaign.h"
+#include "run/end_screens.h"
+#include "run/game_loop.h"
+#include "run/level_start.h"
+#include "run/messages.h"
+#include "run/pause.h"
+#include "run/progress.h"
+#include "run/reset.h"
+#include "shell/command_line.h"
+#include "shell/settings.h"
+#include "shell/startup.h"
+#include "sound/sound.h"
+#include "world/events.h"
 #include "world/world.h"
 
 // The crowd: as many of everything as the arrays hold, and the share of it in view.

@@ -72,10 +72,11 @@ void start_level_input(const level_input &in, camera_rec &cam) {
 
 void hold_script_keys(const level_input &in, int frame) {
   uint8_t bits = frame >= 0 && in.script_len > 0 ? in.script[frame % in.script_len] : 0;
-  key[KEY_LEFT] = (bits & KEY_LEFT_BIT) != 0;
-  key[KEY_RIGHT] = (bits & KEY_RIGHT_BIT) != 0;
-  key[KEY_UP] = (bits & KEY_UP_BIT) != 0;
-  key[KEY_SPACE] = (bits & KEY_SPACE_BIT) != 0;
+  actions.held = 0;
+  if (bits & KEY_LEFT_BIT) actions.held |= action_bit(ACT_LEFT);
+  if (bits & KEY_RIGHT_BIT) actions.held |= action_bit(ACT_RIGHT);
+  if (bits & KEY_UP_BIT) actions.held |= action_bit(ACT_JUMP);
+  if (bits & KEY_SPACE_BIT) actions.held |= action_bit(ACT_SHOOT);
 }
 
 void check_play_state(const camera_rec &cam) {

@@ -14,8 +14,22 @@
 #include <string>
 
 #include "crafted_datafile.h"
-#include "shell/shell.h"
+#include "input/clock.h"
+#include "input/input.h"
+#include "run/campaign.h"
+#include "run/end_screens.h"
+#include "run/game_loop.h"
+#include "run/level_start.h"
+#include "run/messages.h"
+#include "run/pause.h"
+#include "run/progress.h"
+#include "run/reset.h"
+#include "shell/command_line.h"
+#include "shell/settings.h"
+#include "shell/startup.h"
+#include "sound/sound.h"
 #include "support.h"
+#include "world/events.h"
 
 static constexpr int PLAY_FRAMES = 300;
 static constexpr int RUN_LIMIT_S = 20;  // the real program is killed after this long
@@ -33,8 +47,8 @@ static void start_and_play(int frames) {
   setup_drawing();
   camera_rec cam;
   begin_play(cam);
-  key[KEY_RIGHT] = 1;
-  key[KEY_UP] = 1;
+  hold(ACT_RIGHT, 1);
+  hold(ACT_JUMP, 1);
   play_frames(cam, frames);
   release_keys();
 }
@@ -143,7 +157,7 @@ TEST(BadInput, EnemiesAtTheLimitsOfTheirIntegers) {
   setup_drawing();
   camera_rec cam;
   begin_play(cam);
-  key[KEY_SPACE] = 1;
+  hold(ACT_SHOOT, 1);
   you.ammo = 5;
   play_frames(cam, PLAY_FRAMES);
   EXPECT_EQ(you.health, START_HEALTH) << "no enemy starts anywhere near the player";
@@ -198,7 +212,7 @@ TEST(BadInput, NoStartTileAndAGridOpenToItsEdges) {
   ASSERT_EQ(start_level(), LEVEL_READY);
   camera_rec cam;
   begin_play(cam);
-  key[KEY_UP] = 1;
+  hold(ACT_JUMP, 1);
   int32_t highest = you.y;
   for (int frame = 0; frame < PLAY_FRAMES; frame++) {
     play_frame(cam);
@@ -298,7 +312,7 @@ TEST(BadInput, CampaignNamesAfterAWin) {
     single_or_multi = MODE_CAMPAIGN;
     open_campaign();
     ASSERT_STREQ(filename, "one.maz");
-    key[KEY_ENTER] = 1;
+    hold(ACT_CONTINUE, 1);
     EXPECT_EQ(exit_output(dir, c.status, [] { won(); }), c.output);
   }
 }

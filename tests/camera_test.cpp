@@ -1,6 +1,20 @@
 // The camera: its placement on the start position, one step at a time, and following the player.
-#include "shell/shell.h"
+#include "input/clock.h"
+#include "input/input.h"
+#include "run/campaign.h"
+#include "run/end_screens.h"
+#include "run/game_loop.h"
+#include "run/level_start.h"
+#include "run/messages.h"
+#include "run/pause.h"
+#include "run/progress.h"
+#include "run/reset.h"
+#include "shell/command_line.h"
+#include "shell/settings.h"
+#include "shell/startup.h"
+#include "sound/sound.h"
 #include "support.h"
+#include "world/events.h"
 
 static int view_x(const camera_rec &c) { return c.cam_tile_x * TILE + c.cam_pixel_x; }
 static int view_y(const camera_rec &c) { return c.cam_tile_y * TILE + c.cam_pixel_y; }
@@ -100,21 +114,21 @@ TEST(Camera, FollowsOneFrameLate) {
   camera_rec cam;
   stand_on_floor(cam, 60, 800);
   ASSERT_EQ(you.screen_x, DEAD_RIGHT);
-  key[KEY_RIGHT] = 1;
+  hold(ACT_RIGHT, 1);
   for (int i = 0; i < 50; i++) {
     play_frame(cam);
     ASSERT_EQ(you.screen_x, DEAD_RIGHT + 1) << "frame " << i;
   }
-  key[KEY_RIGHT] = 0;
+  hold(ACT_RIGHT, 0);
   play_frame(cam);
   EXPECT_EQ(you.screen_x, DEAD_RIGHT);
   play_frame(cam);
   EXPECT_EQ(you.screen_x, DEAD_RIGHT);
 
-  key[KEY_LEFT] = 1;
+  hold(ACT_LEFT, 1);
   for (int i = 0; i < 200; i++) play_frame(cam);
   EXPECT_EQ(you.screen_x, DEAD_LEFT);
-  key[KEY_LEFT] = 0;
+  hold(ACT_LEFT, 0);
   play_frame(cam);
   EXPECT_EQ(you.screen_x, DEAD_LEFT + 1);
 }
@@ -123,14 +137,14 @@ TEST(Camera, WalkingBackFromTheRightLimitChangesOnlyTheTileForm) {
   camera_rec cam;
   stand_on_floor(cam, 60, 1500);
   ASSERT_EQ(cam.cam_tile_x, CAM_MAX_TILE_X);
-  key[KEY_RIGHT] = 1;
+  hold(ACT_RIGHT, 1);
   play_frame(cam);
-  key[KEY_RIGHT] = 0;
+  hold(ACT_RIGHT, 0);
   ASSERT_EQ(cam.cam_moving_x, 1);
   // Walk back into the dead zone.
-  key[KEY_LEFT] = 1;
+  hold(ACT_LEFT, 1);
   while (you.screen_x > 190) play_frame(cam);
-  key[KEY_LEFT] = 0;
+  hold(ACT_LEFT, 0);
   play_frame(cam);
   EXPECT_EQ(cam.cam_tile_x, CAM_MAX_TILE_X - 1);
   EXPECT_EQ(cam.cam_pixel_x, 16);
@@ -140,7 +154,7 @@ TEST(Camera, WalkingBackFromTheRightLimitChangesOnlyTheTileForm) {
 TEST(Camera, ViewNeverLeavesTheGrid) {
   camera_rec cam;
   stand_on_floor(cam, 60, 16);
-  key[KEY_LEFT] = 1;
+  hold(ACT_LEFT, 1);
   for (int i = 0; i < 40; i++) play_frame(cam);
   EXPECT_EQ(you.x, 0);
   EXPECT_EQ(you.screen_x, 0);

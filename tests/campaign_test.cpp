@@ -1,11 +1,26 @@
 // Campaigns played through the game's own level loop: losses replay a level, wins move on, "-end" ends.
+#include "run/campaign.h"
+
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
 #include <string>
 
-#include "shell/shell.h"
+#include "input/clock.h"
+#include "input/input.h"
+#include "run/end_screens.h"
+#include "run/game_loop.h"
+#include "run/level_start.h"
+#include "run/messages.h"
+#include "run/pause.h"
+#include "run/progress.h"
+#include "run/reset.h"
+#include "shell/command_line.h"
+#include "shell/settings.h"
+#include "shell/startup.h"
+#include "sound/sound.h"
 #include "support.h"
+#include "world/events.h"
 
 static constexpr int FRAME_LIMIT = 5000;
 
@@ -39,7 +54,7 @@ static void write_walk_or_lose(const std::string &path) {
   single_or_multi = MODE_CAMPAIGN;
   levels = std::fopen(path.c_str(), "r");
   if (levels == nullptr || read_level_name(levels) != NEXT_OK) std::abort();
-  key[KEY_ENTER] = 1;
+  hold(ACT_CONTINUE, 1);
   for (;;) {
     init_level();
     camera_rec cam;
@@ -47,11 +62,11 @@ static void write_walk_or_lose(const std::string &path) {
     play_frames(cam, FRAME_LIMIT);
     if (you.health == 0) {
       std::fprintf(stderr, "lost ");
-      key[KEY_RIGHT] = 1;
+      hold(ACT_RIGHT, 1);
       died();
     } else if (you.level_done != 0) {
       std::fprintf(stderr, "won ");
-      key[KEY_RIGHT] = 0;
+      hold(ACT_RIGHT, 0);
       won();
     } else {
       std::abort();

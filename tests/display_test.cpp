@@ -2,8 +2,22 @@
 #include <cstring>
 #include <string>
 
-#include "shell/shell.h"
+#include "input/clock.h"
+#include "input/input.h"
+#include "run/campaign.h"
+#include "run/end_screens.h"
+#include "run/game_loop.h"
+#include "run/level_start.h"
+#include "run/messages.h"
+#include "run/pause.h"
+#include "run/progress.h"
+#include "run/reset.h"
+#include "shell/command_line.h"
+#include "shell/settings.h"
+#include "shell/startup.h"
+#include "sound/sound.h"
 #include "support.h"
+#include "world/events.h"
 
 // Each test gets a memory screen of the planned size; the picture goes back to the unscaled screen after.
 class Display : public testing::Test {
@@ -187,7 +201,7 @@ TEST_F(Display, TheEnlargedPictureIsTheLibrarysStretchThroughThePalette) {
 TEST_F(Display, EndScreensAreShownAtTheSameScale) {
   open(plan_display(DISPLAY_FULLSCREEN, SCALE_AUTO, 1366, 768));
   fresh_run();
-  key[KEY_ENTER] = 1;
+  hold(ACT_CONTINUE, 1);
   died();
   release_keys();
   EXPECT_EQ(getpixel(buff, 0, 0), COL_END_SCREEN);

@@ -1,8 +1,22 @@
 // Drawing the play area: the cached tile layer, its scrolling, masked tiles and the player's sprite.
 #include <cstring>
 
-#include "shell/shell.h"
+#include "input/clock.h"
+#include "input/input.h"
+#include "run/campaign.h"
+#include "run/end_screens.h"
+#include "run/game_loop.h"
+#include "run/level_start.h"
+#include "run/messages.h"
+#include "run/pause.h"
+#include "run/progress.h"
+#include "run/reset.h"
+#include "shell/command_line.h"
+#include "shell/settings.h"
+#include "shell/startup.h"
+#include "sound/sound.h"
 #include "support.h"
+#include "world/events.h"
 
 // The colours test_data() gives each object: a border of 0, a mark of 99 at (0, 0), 100 + index inside.
 static int inside(int obj) { return 100 + obj; }

@@ -1,12 +1,25 @@
 // The losing and winning screens, and the campaign moving on from one level to the next.
+#include "run/end_screens.h"
+
 #include <cstdio>
 #include <fstream>
 #include <string>
 
-#include "shell/shell.h"
+#include "input/clock.h"
+#include "input/input.h"
+#include "run/campaign.h"
+#include "run/game_loop.h"
+#include "run/level_start.h"
+#include "run/messages.h"
+#include "run/pause.h"
+#include "run/progress.h"
+#include "run/reset.h"
+#include "shell/command_line.h"
+#include "shell/settings.h"
+#include "shell/startup.h"
+#include "sound/sound.h"
 #include "support.h"
-
-static void hold(int k) { key[k] = 1; }
+#include "world/events.h"
 
 // The screen in colour 4 with the message centred at row 100 and the hint at row 120, colour 50 on 0.
 static void expect_end_screen(const char *message) {
@@ -30,7 +43,7 @@ static void expect_end_screen(const char *message) {
 TEST(EndScreens, EnterHeldBeforeTheScreenLeavesAtOnce) {
   fresh_run();
   setup_drawing();
-  hold(KEY_ENTER);
+  hold(ACT_CONTINUE);
   died();
   expect_end_screen("YOU LOST!!!!!");
 }
@@ -38,8 +51,8 @@ TEST(EndScreens, EnterHeldBeforeTheScreenLeavesAtOnce) {
 TEST(EndScreens, EscQuitsAndWinsOverEnter) {
   fresh_run();
   setup_drawing();
-  hold(KEY_ESC);
-  hold(KEY_ENTER);
+  hold(ACT_QUIT);
+  hold(ACT_CONTINUE);
   EXPECT_EXIT(died(), testing::ExitedWithCode(0), "");
   single_or_multi = MODE_CAMPAIGN;
   EXPECT_EXIT(won(), testing::ExitedWithCode(0), "");
@@ -48,7 +61,7 @@ TEST(EndScreens, EscQuitsAndWinsOverEnter) {
 TEST(EndScreens, ClosingTheWindowCountsAsEsc) {
   fresh_run();
   EXPECT_EQ(end_screen_key(), END_WAITING);
-  hold(KEY_ENTER);
+  hold(ACT_CONTINUE);
   EXPECT_EQ(end_screen_key(), END_CONTINUE);
   window_closed = 1;
   EXPECT_EQ(end_screen_key(), END_QUIT);
@@ -60,7 +73,7 @@ TEST(EndScreens, WinningASingleLevelEnds) {
   fresh_run();
   setup_drawing();
   single_or_multi = MODE_SINGLE;
-  hold(KEY_ENTER);
+  hold(ACT_CONTINUE);
   EXPECT_EXIT(won(), testing::ExitedWithCode(0), "");
 }
 
@@ -73,7 +86,7 @@ TEST(EndScreens, WinningInACampaignReadsTheNextName) {
   levels = std::fopen(path.c_str(), "r");
   ASSERT_EQ(read_level_name(levels), NEXT_OK);
   EXPECT_STREQ(filename, "one.maz");
-  hold(KEY_ENTER);
+  hold(ACT_CONTINUE);
   won();
   expect_end_screen("YOU WIN!!!!!");
   EXPECT_STREQ(filename, "two.maz");

@@ -107,14 +107,14 @@ TEST_F(Gamepad, StateToActions) {
   for (auto &c : cases) EXPECT_EQ(pad_actions(c.pad, c.buttons), c.want) << c.what;
 
   // A key and a button for the same action are one action: held while either is, let go when both are.
-  const int saved_key = action_key[ACT_JUMP];
   for (int k : {0, 1})
     for (int b : {0, 1}) {
       key[action_key[ACT_JUMP]] = (char)k;
       device_held[ACT_JUMP] = b;
+      read_actions();
       EXPECT_EQ(held(ACT_JUMP), k == 1 || b == 1) << "key " << k << " button " << b;
     }
-  action_key[ACT_JUMP] = saved_key;
+  fresh_run();
 }
 
 // A pad through the library: install, poll once a frame, and the game walks, jumps, shoots and leaves

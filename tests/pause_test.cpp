@@ -124,7 +124,7 @@ TEST(Pause, FocusLossPausesAndOnlyTheKeyResumes) {
   enemy[0].move = 1;  // walking, so that any frame played shows
   enemy[0].x_turn1 = 600;
   enemy[0].x_turn2 = 800;
-  key[KEY_RIGHT] = 1;
+  hold(ACT_RIGHT, 1);
   play_frame(cam);
   ASSERT_EQ(you.x, 501);
 
@@ -135,10 +135,10 @@ TEST(Pause, FocusLossPausesAndOnlyTheKeyResumes) {
     if (by_focus) {
       focus_lost = 1;
     } else {
-      key[KEY_P] = 1;
+      hold(ACT_PAUSE, 1);
     }
     EXPECT_FALSE(play_frame(cam));
-    key[KEY_P] = 0;
+    hold(ACT_PAUSE, 0);
     // The caption lies across the middle of the playfield; the rest, status bar and all, stays.
     const int caption_top = (PLAY_H_PX - text_height(font)) / 2;
     int changed_rows = 0;
@@ -155,7 +155,7 @@ TEST(Pause, FocusLossPausesAndOnlyTheKeyResumes) {
     const camera_rec cam_then = cam;
     BITMAP *shown = create_bitmap(SCREEN_W_PX, SCREEN_H_PX);
     blit(screen, shown, 0, 0, 0, 0, SCREEN_W_PX, SCREEN_H_PX);
-    key[KEY_UP] = 1;
+    hold(ACT_JUMP, 1);
     for (int i = 0; i < 300; i++) EXPECT_FALSE(play_frame(cam)) << i;
     EXPECT_EQ(std::memcmp(&you, &you_then, sizeof(you)), 0);
     EXPECT_EQ(std::memcmp(&enemy[0], &enemy_then, sizeof(enemy_rec)), 0);
@@ -163,13 +163,13 @@ TEST(Pause, FocusLossPausesAndOnlyTheKeyResumes) {
     for (int y = 0; y < SCREEN_H_PX; y++)
       ASSERT_EQ(std::memcmp(screen->line[y], shown->line[y], SCREEN_W_PX), 0) << "row " << y;
     destroy_bitmap(shown);
-    key[KEY_UP] = 0;
+    hold(ACT_JUMP, 0);
 
     // The press that resumes plays no frame itself; the next one plays.
-    key[KEY_P] = 1;
+    hold(ACT_PAUSE, 1);
     EXPECT_FALSE(play_frame(cam));
     EXPECT_EQ(you.x, you_then.x);
-    key[KEY_P] = 0;
+    hold(ACT_PAUSE, 0);
     EXPECT_TRUE(play_frame(cam));
     EXPECT_EQ(you.x, you_then.x + 1);
   }

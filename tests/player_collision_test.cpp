@@ -25,7 +25,7 @@ struct wall_case {
   int32_t code;
   int wall_col;
   int start_x;
-  int key_code;
+  action walk;
   int stop_x;
 };
 
@@ -38,7 +38,7 @@ TEST_P(WallStop, WalkingIntoAWallStopsFlushAgainstIt) {
   const wall_case &c = GetParam();
   stand_on_floor(c.start_x);
   cell(c.wall_col, FLOOR_ROW - 1) = c.code;
-  key[c.key_code] = 1;
+  hold(c.walk);
   player_frames(40);
   EXPECT_EQ(you.x, c.stop_x);
   EXPECT_EQ(you.y, STAND_Y);
@@ -47,11 +47,11 @@ TEST_P(WallStop, WalkingIntoAWallStopsFlushAgainstIt) {
 // A wall with its left edge at 16w stops a player walking right at 16w - 10; one with its right edge
 // at 16w + 15 stops a player walking left at 16w + 16. Negative codes are invisible walls.
 INSTANTIATE_TEST_SUITE_P(Sides, WallStop,
-                         testing::Values(wall_case{"wall_on_the_right", T_WALL1, 8, 100, KEY_RIGHT, 118},
-                                         wall_case{"wall_on_the_left", T_WALL3, 3, 90, KEY_LEFT, 64},
-                                         wall_case{"invisible_on_the_right", T_WALL4, 8, 100, KEY_RIGHT, 118},
-                                         wall_case{"negative_on_the_left", -1, 3, 90, KEY_LEFT, 64},
-                                         wall_case{"lowest_code_on_the_right", INT32_MIN, 8, 100, KEY_RIGHT,
+                         testing::Values(wall_case{"wall_on_the_right", T_WALL1, 8, 100, ACT_RIGHT, 118},
+                                         wall_case{"wall_on_the_left", T_WALL3, 3, 90, ACT_LEFT, 64},
+                                         wall_case{"invisible_on_the_right", T_WALL4, 8, 100, ACT_RIGHT, 118},
+                                         wall_case{"negative_on_the_left", -1, 3, 90, ACT_LEFT, 64},
+                                         wall_case{"lowest_code_on_the_right", INT32_MIN, 8, 100, ACT_RIGHT,
                                                    118}),
                          [](const auto &info) { return std::string(info.param.name); });
 
@@ -198,7 +198,7 @@ TEST(PlayerCollision, OneKeyOpensADoorTwoCellsHighForAPlayerOnTheFloor) {
   cell(8, FLOOR_ROW - 1) = T_DOOR1;
   cell(8, FLOOR_ROW - 2) = T_DOOR1;
   you.key1 = 1;
-  key[KEY_RIGHT] = 1;
+  hold(ACT_RIGHT, 1);
   player_frames(60);
   EXPECT_EQ(you.x, 160) << "walked through under the upper cell";
   EXPECT_EQ(cell(8, FLOOR_ROW - 1), T_EMPTY);
@@ -253,7 +253,7 @@ TEST(PlayerCollision, WalkingOntoAPickupTakesItAtTwoPixelsOverlap) {
   fresh_run();
   stand_on_floor(118);  // right column 127, next to the cell at column 8
   cell(8, FLOOR_ROW - 1) = T_AMMO;
-  key[KEY_RIGHT] = 1;
+  hold(ACT_RIGHT, 1);
   player_frame();
   EXPECT_EQ(you.x, 119);
   EXPECT_EQ(cell(8, FLOOR_ROW - 1), T_AMMO) << "touching the outer column only";

@@ -3,9 +3,23 @@
 #include <cstring>
 #include <vector>
 
+#include "input/clock.h"
+#include "input/input.h"
 #include "player_frame.h"
-#include "shell/shell.h"
+#include "run/campaign.h"
+#include "run/end_screens.h"
+#include "run/game_loop.h"
+#include "run/level_start.h"
+#include "run/messages.h"
+#include "run/pause.h"
+#include "run/progress.h"
+#include "run/reset.h"
+#include "shell/command_line.h"
+#include "shell/settings.h"
+#include "shell/startup.h"
+#include "sound/sound.h"
 #include "support.h"
+#include "world/events.h"
 
 static constexpr int FLOOR_ROW = 10;
 static constexpr int STAND_Y = FLOOR_ROW * TILE - PLAYER_H;
@@ -26,7 +40,7 @@ template <typename Schedule>
 static std::vector<int> heights(int frames, Schedule up_held) {
   std::vector<int> ys;
   for (int frame = 1; frame <= frames; frame++) {
-    key[KEY_UP] = up_held(frame) ? 1 : 0;
+    hold(ACT_JUMP, up_held(frame) ? 1 : 0);
     player_frame();
     ys.push_back(you.y);
   }
@@ -91,14 +105,14 @@ TEST(PlayerJump, WalkingOffAnEdgeFallsInTheSameFrameAndUpDoesNothingOnTheWay) {
   you.y = STAND_Y;
   player_frame();
   ASSERT_EQ(you.on_ground, 1);
-  key[KEY_RIGHT] = 1;
+  hold(ACT_RIGHT, 1);
   player_frame();
   EXPECT_EQ(you.x, 127);
   EXPECT_EQ(you.y, STAND_Y);
   player_frame();
   EXPECT_EQ(you.x, 128);
   EXPECT_EQ(you.y, STAND_Y + 1);
-  key[KEY_RIGHT] = 0;
+  hold(ACT_RIGHT, 0);
   std::vector<int> expected;
   fall(expected, STAND_Y + 1, 20);
   EXPECT_EQ(heights(20, [](int) { return true; }), expected);
@@ -129,7 +143,7 @@ TEST(PlayerJump, AJumpInTheOpenRisesAboveTheGridUntilTheLimit) {
   you.x = 50;
   you.y = TILE - PLAYER_H;
   player_frame();
-  key[KEY_UP] = 1;
+  hold(ACT_JUMP, 1);
   player_frames(JUMP_LIMIT);
   EXPECT_EQ(you.y, TILE - PLAYER_H - JUMP_LIMIT);
   player_frame();
@@ -154,7 +168,7 @@ TEST(PlayerJump, TheFirstLevelAfterProgramStartBeginsFallingSoUpWaitsForTheLandi
   start_level_file(temp_dir() + "/first.maz", 45);
   camera_rec cam;
   begin_play(cam);
-  key[KEY_UP] = 1;
+  hold(ACT_JUMP, 1);
   const int start_y = 45 * TILE;
   for (int frame = 1; frame <= LEVEL_STAND_Y - start_y; frame++) {
     play_frame(cam);
@@ -179,12 +193,12 @@ TEST(PlayerJump, ALaterLevelKeepsOnGroundSoUpInItsFirstFrameJumpsFromTheStartInM
 
   start_level_file(dir + "/second.maz", 20);
   begin_play(cam);
-  key[KEY_UP] = 1;
+  hold(ACT_JUMP, 1);
   play_frame(cam);
   EXPECT_EQ(you.y, 20 * TILE - 1);
   play_frame(cam);
   EXPECT_EQ(you.y, 20 * TILE - 2);
-  key[KEY_UP] = 0;
+  hold(ACT_JUMP, 0);
   play_frame(cam);
   EXPECT_EQ(you.y, 20 * TILE - 1) << "released in the air, it falls";
 }

@@ -1,4 +1,6 @@
 // The settings file, its environment overrides, bad values, and remapped keys driving the game.
+#include "shell/settings.h"
+
 #include <sys/stat.h>
 
 #include <algorithm>
@@ -9,8 +11,21 @@
 #include <string>
 #include <vector>
 
-#include "shell/shell.h"
+#include "input/clock.h"
+#include "input/input.h"
+#include "run/campaign.h"
+#include "run/end_screens.h"
+#include "run/game_loop.h"
+#include "run/level_start.h"
+#include "run/messages.h"
+#include "run/pause.h"
+#include "run/progress.h"
+#include "run/reset.h"
+#include "shell/command_line.h"
+#include "shell/startup.h"
+#include "sound/sound.h"
 #include "support.h"
+#include "world/events.h"
 
 static const char *const ENV_NAMES[] = {"KEYHOP_DISPLAY",
                                         "KEYHOP_SCALE",
@@ -32,7 +47,8 @@ static const char *const ENV_NAMES[] = {"KEYHOP_DISPLAY",
                                         "XDG_CONFIG_HOME",
                                         "HOME"};
 
-// Every variable the settings look at starts unset and is given back afterwards; so are the action keys.
+// Every variable the settings look at starts unset and is given back afterwards; the keys the settings put
+// behind the actions go back with the run's reset.
 class Settings : public testing::Test {
  protected:
   void SetUp() override {
@@ -41,7 +57,6 @@ class Settings : public testing::Test {
       saved_.push_back(v != nullptr ? std::optional<std::string>(v) : std::nullopt);
       unsetenv(name);
     }
-    std::copy(std::begin(action_key), std::end(action_key), saved_keys_);
     dir_ = temp_dir();
     path_ = dir_ + "/keyhop.cfg";
   }
@@ -51,9 +66,7 @@ class Settings : public testing::Test {
         setenv(ENV_NAMES[i], saved_[i]->c_str(), 1);
       else
         unsetenv(ENV_NAMES[i]);
-    std::copy(std::begin(saved_keys_), std::end(saved_keys_), action_key);
-    settings = default_settings();
-    release_keys();
+    fresh_run();
   }
   void write_file(const std::string &text) { std::ofstream(path_) << text; }
   // Reads the settings and what they printed.
@@ -65,7 +78,6 @@ class Settings : public testing::Test {
   }
 
   std::vector<std::optional<std::string>> saved_;
-  int saved_keys_[ACTION_COUNT];
   std::string dir_, path_;
 };
 
@@ -348,11 +360,19 @@ TEST_F(Settings, RemappedKeysDriveTheSameActions) {
   std::filesystem::create_directories(dir_ + "/keyhop");
   std::ofstream(dir_ + "/keyhop/keyhop.cfg")
       << "key_left = a\nkey_right = d\nkey_jump = w\nkey_shoot = lctrl\nkey_quit = q\nkey_continue = c\n";
-  load_settings();
-
   camera_rec cam;
   fresh_run();
   setup_drawing();
+  load_settings();
+  // The keyboard's part of a frame: the keys read into the frame's actions.
+  auto frame = [&cam] {
+    read_actions();
+    play_frame(cam);
+  };
+  auto end_key = [] {
+    read_actions();
+    return end_screen_key();
+  };
   for (int c = 0; c < MAP_W; c++) cell(c, 50) = T_WALL1;
   you.x = 500;
   you.y = 50 * TILE - PLAYER_H;
@@ -364,7 +384,7 @@ TEST_F(Settings, RemappedKeysDriveTheSameActions) {
   // The default keys do nothing any more.
   for (int k : {KEY_LEFT, KEY_RIGHT, KEY_UP, KEY_SPACE}) key[k] = 1;
   you.ammo = 1;
-  for (int i = 0; i < 5; i++) play_frame(cam);
+  for (int i = 0; i < 5; i++) frame();
   EXPECT_EQ(you.x, 500);
   EXPECT_EQ(you.y, 50 * TILE - PLAYER_H);
   EXPECT_EQ(you_bullet.active, 0);
@@ -372,32 +392,32 @@ TEST_F(Settings, RemappedKeysDriveTheSameActions) {
   release_keys();
 
   key[KEY_D] = 1;
-  for (int i = 0; i < 10; i++) play_frame(cam);
+  for (int i = 0; i < 10; i++) frame();
   EXPECT_EQ(you.x, 510);
   EXPECT_EQ(you.facing, FACING_RIGHT);
   key[KEY_D] = 0;
   key[KEY_A] = 1;
-  for (int i = 0; i < 4; i++) play_frame(cam);
+  for (int i = 0; i < 4; i++) frame();
   EXPECT_EQ(you.x, 506);
   EXPECT_EQ(you.facing, FACING_LEFT);
   key[KEY_A] = 0;
 
   key[KEY_W] = 1;
-  for (int i = 0; i < 10; i++) play_frame(cam);
+  for (int i = 0; i < 10; i++) frame();
   EXPECT_LT(you.y, 50 * TILE - PLAYER_H) << "w jumps";
   key[KEY_W] = 0;
 
   key[KEY_LCONTROL] = 1;
-  play_frame(cam);
+  frame();
   EXPECT_NE(you_bullet.active, 0) << "lctrl shoots";
   EXPECT_EQ(you.ammo, 0);
   release_keys();
 
   key[KEY_ESC] = 1;
   key[KEY_ENTER] = 1;
-  EXPECT_EQ(end_screen_key(), END_WAITING);
+  EXPECT_EQ(end_key(), END_WAITING);
   key[KEY_C] = 1;
-  EXPECT_EQ(end_screen_key(), END_CONTINUE);
+  EXPECT_EQ(end_key(), END_CONTINUE);
   key[KEY_Q] = 1;
-  EXPECT_EQ(end_screen_key(), END_QUIT);
+  EXPECT_EQ(end_key(), END_QUIT);
 }

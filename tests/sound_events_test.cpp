@@ -102,7 +102,7 @@ TEST(SoundEvents, EachHappeningSoundsInItsFrameAndNowhereElse) {
     stand_on_floor(cam, FLOOR_ROW, START_X);
     empty_spikes();
     s.arrange();
-    for (action a : s.held) key[action_key[a]] = 1;
+    for (action a : s.held) hold(a);
     std::map<int, uint32_t> heard;
     for (int f = 1; f <= s.frames && you.health != 0 && you.level_done == 0; f++) {
       play_frame(cam);
@@ -187,7 +187,7 @@ TEST(SoundEvents, TheShippedCampaignSoundsAsOftenAsItsRunDoes) {
   auto next_keys = [&] {
     held_keys keys;
     if (!frames.next(keys)) return false;
-    for (int a = 0; a < ACTION_COUNT; a++) key[action_key[a]] = (keys >> a) & 1;
+    actions.held = keys;
     return true;
   };
   tally t;

@@ -1,9 +1,24 @@
 // The play mode from a chosen name, and the start folder from the program's path.
+#include "shell/startup.h"
+
 #include <cstring>
 #include <string>
 
-#include "shell/shell.h"
+#include "input/clock.h"
+#include "input/input.h"
+#include "run/campaign.h"
+#include "run/end_screens.h"
+#include "run/game_loop.h"
+#include "run/level_start.h"
+#include "run/messages.h"
+#include "run/pause.h"
+#include "run/progress.h"
+#include "run/reset.h"
+#include "shell/command_line.h"
+#include "shell/settings.h"
+#include "sound/sound.h"
 #include "support.h"
+#include "world/events.h"
 
 TEST(Startup, FindSubstring) {
   struct {

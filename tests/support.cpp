@@ -10,7 +10,21 @@
 #include <filesystem>
 #include <vector>
 
-#include "shell/shell.h"
+#include "input/clock.h"
+#include "input/input.h"
+#include "run/campaign.h"
+#include "run/end_screens.h"
+#include "run/game_loop.h"
+#include "run/level_start.h"
+#include "run/messages.h"
+#include "run/pause.h"
+#include "run/progress.h"
+#include "run/reset.h"
+#include "shell/command_line.h"
+#include "shell/settings.h"
+#include "shell/startup.h"
+#include "sound/sound.h"
+#include "world/events.h"
 
 std::string game_dir() { return KEYHOP_GAME_DIR; }
 
@@ -23,6 +37,14 @@ DATAFILE *game_data() {
 
 void release_keys() {
   for (int k = 0; k < KEY_MAX; k++) key[k] = 0;
+  actions = actions_rec{};
+}
+
+void hold(action a, bool on) {
+  if (on)
+    actions.held |= action_bit(a);
+  else
+    actions.held &= ~action_bit(a);
 }
 
 void fresh_run() {

@@ -8,10 +8,24 @@
 #include <vector>
 
 #include "hazards/hazards.h"
+#include "input/clock.h"
+#include "input/input.h"
 #include "memory_datafile.h"
 #include "player/player.h"
 #include "render/render.h"
-#include "shell/shell.h"
+#include "run/campaign.h"
+#include "run/end_screens.h"
+#include "run/game_loop.h"
+#include "run/level_start.h"
+#include "run/messages.h"
+#include "run/pause.h"
+#include "run/progress.h"
+#include "run/reset.h"
+#include "shell/command_line.h"
+#include "shell/settings.h"
+#include "shell/startup.h"
+#include "sound/sound.h"
+#include "world/events.h"
 #include "world/world.h"
 
 // The folder that holds the built program, its datafile and its levels.
@@ -23,8 +37,11 @@ DATAFILE *game_data();
 // Everything back to program start: globals, rand, keys, an empty grid.
 void fresh_run();
 
-// Releases every key of the library's key-state array.
+// Releases every key of the library's key-state array and every action of the frame.
 void release_keys();
+
+// Holds (or lets go of) an action in the rules' record of the frame's actions.
+void hold(action a, bool on = true);
 
 // Writes the current grid and enemy array as a level file.
 void write_level(const std::string &path);

@@ -1,16 +1,30 @@
 // Walking left and right: the grid's edges, facing, and the walking animation.
-#include "shell/shell.h"
+#include "input/clock.h"
+#include "input/input.h"
+#include "run/campaign.h"
+#include "run/end_screens.h"
+#include "run/game_loop.h"
+#include "run/level_start.h"
+#include "run/messages.h"
+#include "run/pause.h"
+#include "run/progress.h"
+#include "run/reset.h"
+#include "shell/command_line.h"
+#include "shell/settings.h"
+#include "shell/startup.h"
+#include "sound/sound.h"
 #include "support.h"
+#include "world/events.h"
 
 TEST(Walking, OnePixelPerFrameAndFacing) {
   camera_rec cam;
   stand_on_floor(cam, 50, 500);
-  key[KEY_LEFT] = 1;
+  hold(ACT_LEFT, 1);
   for (int i = 0; i < 10; i++) play_frame(cam);
   EXPECT_EQ(you.x, 490);
   EXPECT_EQ(you.facing, FACING_LEFT);
-  key[KEY_LEFT] = 0;
-  key[KEY_RIGHT] = 1;
+  hold(ACT_LEFT, 0);
+  hold(ACT_RIGHT, 1);
   play_frame(cam);
   EXPECT_EQ(you.x, 491);
   EXPECT_EQ(you.facing, FACING_RIGHT);
@@ -31,8 +45,8 @@ TEST(Walking, GridEdges) {
     camera_rec cam;
     stand_on_floor(cam, 50, c.x);
     you.facing = c.left && !c.right ? FACING_RIGHT : FACING_LEFT;
-    key[KEY_LEFT] = (char)c.left;
-    key[KEY_RIGHT] = (char)c.right;
+    hold(ACT_LEFT, c.left);
+    hold(ACT_RIGHT, c.right);
     play_frame(cam);
     EXPECT_EQ(you.x, c.x_after) << c.x << " " << c.left << c.right;
     EXPECT_EQ(you.facing, c.facing_after) << c.x << " " << c.left << c.right;
@@ -43,7 +57,7 @@ TEST(Walking, AnimationFollowsTheKeys) {
   camera_rec cam;
   stand_on_floor(cam, 50, 0);
   // Pushing against the edge still plays the animation: the first switch on frame 7, then every 7th.
-  key[KEY_LEFT] = 1;
+  hold(ACT_LEFT, 1);
   int frames_at_switch[3], switches = 0, last = you.anim_frame;
   for (int f = 1; f <= 21 && switches < 3; f++) {
     play_frame(cam);
@@ -56,10 +70,10 @@ TEST(Walking, AnimationFollowsTheKeys) {
   EXPECT_EQ(frames_at_switch[2], 21);
   EXPECT_EQ(you.x, 0);
   // Letting go shows the standing frame; after a long pause the first frame walking switches at once.
-  key[KEY_LEFT] = 0;
+  hold(ACT_LEFT, 0);
   for (int i = 0; i < 10; i++) play_frame(cam);
   EXPECT_EQ(you.anim_frame, 0);
-  key[KEY_RIGHT] = 1;
+  hold(ACT_RIGHT, 1);
   play_frame(cam);
   EXPECT_EQ(you.anim_frame, 1);
 }

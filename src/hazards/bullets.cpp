@@ -1,6 +1,7 @@
 // Turrets and their bullets, and the flight of both the bullets and the player's shot.
 #include "hazards/hazards.h"
 #include "player/player.h"
+#include "world/events.h"
 #include "world/world.h"
 
 bullet_rec bullet[BULLET_COUNT];

@@ -1,6 +1,7 @@
 // Contact damage from enemies and spikes, the shot's test against enemies, and invulnerability.
 #include "hazards/hazards.h"
 #include "player/player.h"
+#include "world/events.h"
 #include "world/world.h"
 
 // Mended: all box arithmetic is done in 64 bits, since enemy positions come from the level file as they

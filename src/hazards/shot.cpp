@@ -1,6 +1,7 @@
 // The player's shot and its launch.
 #include "hazards/hazards.h"
 #include "player/player.h"
+#include "world/events.h"
 #include "world/world.h"
 
 shot_rec you_bullet;

@@ -5,13 +5,41 @@
 #include <allegro.h>
 #include <unistd.h>
 
+#include "input/clock.h"
 #include "player/player.h"
-#include "shell/shell.h"
 
 // The joystick devices the library's Linux driver opens, in its order.
 static const char *const PAD_DEVICES[] = {"/dev/input/js0", "/dev/js0"};
 
 static int64_t last_look_ns;
+
+static constexpr action_keys DEFAULT_KEYS = {KEY_LEFT, KEY_RIGHT, KEY_UP, KEY_SPACE,
+                                             KEY_ESC,  KEY_ENTER, KEY_P};
+// The common pad layout as the joystick device numbers it: A 0 jumps, B 1 and X 2 shoot, Back 6 quits,
+// Start 7 continues and pauses.
+static constexpr action_buttons_rec DEFAULT_BUTTONS = {0,       0,       1u << 0, 1u << 1 | 1u << 2,
+                                                       1u << 6, 1u << 7, 1u << 7};
+
+action_keys action_key = DEFAULT_KEYS;
+action_buttons_rec action_buttons = DEFAULT_BUTTONS;
+
+void default_action_devices() {
+  action_key = DEFAULT_KEYS;
+  action_buttons = DEFAULT_BUTTONS;
+}
+int device_held[ACTION_COUNT];
+volatile int window_closed;
+volatile int focus_lost;
+volatile std::sig_atomic_t quit_signal;
+
+uint32_t device_actions() {
+  uint32_t now = 0;
+  for (int a = 0; a < ACTION_COUNT; a++)
+    if (key[action_key[a]] != 0 || device_held[a] != 0) now |= action_bit(static_cast<action>(a));
+  return now;
+}
+
+void read_actions() { actions.held = device_actions(); }
 
 uint32_t pad_actions(const pad_reading &r, const uint32_t buttons[ACTION_COUNT]) {
   uint32_t held_now = 0;
@@ -75,6 +103,7 @@ void input_poll_at(int64_t now) {
     }
   }
   uint32_t held_now = 0;
-  if (num_joysticks > 0 && poll_joystick() == 0) held_now = pad_actions(read_pad(0), settings.pad);
+  if (num_joysticks > 0 && poll_joystick() == 0) held_now = pad_actions(read_pad(0), action_buttons.data());
   for (int a = 0; a < ACTION_COUNT; a++) device_held[a] = (held_now >> a) & 1u;
+  read_actions();
 }

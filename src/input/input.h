@@ -1,6 +1,9 @@
-// Input devices beside the keyboard: gamepads read through the library's joystick input into the actions.
+// The devices behind the actions: the keyboard through the library's key array, gamepads through its
+// joystick input, and what the desktop asks of the game.
 #pragma once
 
+#include <array>
+#include <csignal>
 #include <cstdint>
 
 #include "player/player.h"
@@ -24,6 +27,29 @@ struct pad_reading {
 // zone or from a digital pad, every other action from the buttons that buttons[action] names.
 uint32_t pad_actions(const pad_reading &r, const uint32_t buttons[ACTION_COUNT]);
 
+// The library key code behind each action; arrows, Space, Esc, Enter and P by default.
+using action_keys = std::array<int, ACTION_COUNT>;
+extern action_keys action_key;
+// The pad buttons behind each action, bit b for button b; Left and Right come from the stick as well.
+using action_buttons_rec = std::array<uint32_t, ACTION_COUNT>;
+extern action_buttons_rec action_buttons;
+// Puts the default keys and buttons behind the actions, the same as the settings' defaults.
+void default_action_devices();
+// Actions held on the pad at the last input_poll, 1 for held.
+extern int device_held[ACTION_COUNT];
+// The actions held now on the keyboard (from the library's key array) or on the pad (at the last
+// input_poll), bit a for action a; a key and a button for the same action are one action.
+uint32_t device_actions();
+// Puts device_actions() into the rules' record of the frame's actions.
+void read_actions();
+
+// Set when the player closes the game's window; it counts as Esc wherever Esc is looked at.
+extern volatile int window_closed;
+// Set by the library when the game's window loses the focus; the run pauses play.
+extern volatile int focus_lost;
+// The number of SIGTERM, SIGINT or SIGHUP once one has come, else 0; the handler only notes it.
+extern volatile std::sig_atomic_t quit_signal;
+
 // The library's joystick n as the game reads it.
 pad_reading read_pad(int n);
 
@@ -38,8 +64,9 @@ void take_window_events_by_frame(bool by_frame);
 // parts; a key pressed and let go since the last look counts as held until the next one.
 void take_window_events();
 
-// Once a frame: the window's events when the game takes them, then the first pad's actions, with the buttons
-// of the settings, go into device_held; with no pad they are all let go.
+// Once a frame: the window's events when the game takes them, then the first pad's actions, with
+// action_buttons, go into device_held; with no pad they are all let go. Then the actions go into the
+// rules' record, as read_actions does.
 void input_poll();
 // The same at a given time on the monotonic clock, which decides when the devices are looked at again.
 void input_poll_at(int64_t now_ns);

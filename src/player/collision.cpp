@@ -2,6 +2,7 @@
 #include <algorithm>
 
 #include "player/player.h"
+#include "world/events.h"
 #include "world/world.h"
 
 // The cells looked at: 20 x 16 from the camera's tile offsets, enough to hold the box wherever the

@@ -1,5 +1,6 @@
 // The player's vertical motion: starting and ending a jump, rising, falling and landing.
 #include "player/player.h"
+#include "world/events.h"
 #include "world/world.h"
 
 static constexpr int STEP = 1;  // pixels up or down per frame; there is no acceleration

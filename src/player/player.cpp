@@ -1,11 +1,26 @@
-// The player record and the keys behind the player's actions.
+// The player record, the frame's actions and the player's part of a level start.
 #include "player/player.h"
 
-#include <allegro.h>
+#include "world/world.h"
 
 player_rec you;
+actions_rec actions;
 
-int action_key[ACTION_COUNT] = {KEY_LEFT, KEY_RIGHT, KEY_UP, KEY_SPACE, KEY_ESC, KEY_ENTER, KEY_P};
-int device_held[ACTION_COUNT];
-
-bool held(action a) { return key[action_key[a]] != 0 || device_held[a] != 0; }
+void player_level_start() {
+  for (int c = 0; c < MAP_W; c++)
+    for (int r = 0; r < MAP_H; r++)
+      if (map[r * MAP_W + c] == T_START) {
+        you.x = c * TILE;
+        you.y = r * TILE;
+      }
+  // Kept quirk: on_ground, jump_height and shot_delay carry over from the level before.
+  you.jumping = 0;
+  you.health = START_HEALTH;
+  you.hurt_time = 0;
+  you.blink = BLINK_TIME;
+  you.level_done = 0;
+  you.key3 = 0;
+  you.key2 = 0;
+  you.key1 = 0;
+  you.ammo = 0;
+}

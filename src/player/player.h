@@ -1,4 +1,5 @@
-// The player record, the player's tile collision with pickups, doors and the exit, jumping and falling.
+// The player record, the frame's actions, the player's tile collision with pickups, doors and the exit,
+// jumping and falling.
 #pragma once
 
 #include <cstdint>
@@ -44,14 +45,16 @@ constexpr int AMMO_PICKUP = 2;  // shots per ammunition pickup
 constexpr int FACING_LEFT = 0;
 constexpr int FACING_RIGHT = 1;
 
-// The actions a player has; each is read as one held/not-held state, from the key-state array and from
-// device_held, every time the rules look at it. Pause is looked at only by the frame's shell.
+// The actions a player has. Pause is looked at only by the run.
 enum action { ACT_LEFT, ACT_RIGHT, ACT_JUMP, ACT_SHOOT, ACT_QUIT, ACT_CONTINUE, ACT_PAUSE, ACTION_COUNT };
-extern int action_key[ACTION_COUNT];  // library key codes; arrows, Space, Esc, Enter and P by default
-// Actions held on an input device other than the keyboard, put in by the shell once a frame; all 0
-// headless, so a key and a button for the same action are one action.
-extern int device_held[ACTION_COUNT];
-bool held(action a);
+// The actions held in this frame, bit a for action a: the rules read them here, and only here. The run
+// fills the record once a frame from its source of actions (the keyboard and the pad, a replay, a search).
+struct actions_rec {
+  uint32_t held;
+};
+extern actions_rec actions;
+inline uint32_t action_bit(action a) { return 1u << a; }
+inline bool held(action a) { return (actions.held & action_bit(a)) != 0; }
 
 // 1 when the candidate box (new_x, new_y) is blocked, 0 when free; applies the exit, pickups and doors
 // of the cells it touches in the 20 x 16 window of cells from (first_col, first_row).
@@ -59,3 +62,7 @@ int check_wall_hit(int first_col, int first_row);
 
 // One frame of vertical motion: starting, rising and ending a jump, falling and landing.
 void jump(int first_col, int first_row);
+
+// The player's part of a level start, once the level file is read: the last start cell of the grid
+// (column by column, top to bottom) and the per-level values.
+void player_level_start();

@@ -1,4 +1,6 @@
 // The command line: --help, --version, and a level or campaign to play instead of asking for one.
+#include "shell/command_line.h"
+
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -7,7 +9,6 @@
 #include <optional>
 #include <string>
 
-#include "shell/shell.h"
 #include "world/world.h"
 
 static constexpr int EXIT_USAGE = 2;

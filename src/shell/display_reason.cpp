@@ -1,10 +1,10 @@
 // Why the game cannot start without a display: the library gives no reason there, so X is asked.
+#include "shell/display_reason.h"
+
 #include <X11/Xlib.h>
 
 #include <cstdlib>
 #include <string>
-
-#include "shell/shell.h"
 
 std::string start_failure_reason(const char *library_error) {
   if (library_error[0] != '\0') return library_error;

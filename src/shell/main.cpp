@@ -2,7 +2,10 @@
 #include <allegro.h>
 #include <unistd.h>
 
-#include "shell/shell.h"
+#include "run/game_loop.h"
+#include "run/messages.h"
+#include "shell/command_line.h"
+#include "shell/startup.h"
 #include "world/world.h"
 
 int main(int argc, char **argv) {

@@ -8,7 +8,7 @@
 #include <cstring>
 
 #include "hazards/hazards.h"
-#include "shell/shell.h"
+#include "run/state_files.h"
 #include "world/world.h"
 
 static constexpr const char *RECORDS_NAME = "records";

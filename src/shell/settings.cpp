@@ -1,5 +1,7 @@
 // The player's settings: the file in the desktop's configuration folder, its environment overrides, key
 // names, gamepad buttons, and the messages for what cannot be used.
+#include "shell/settings.h"
+
 #include <allegro.h>
 #include <fcntl.h>
 #include <strings.h>
@@ -15,11 +17,9 @@
 #include <string>
 #include <vector>
 
+#include "input/input.h"
 #include "player/player.h"
 #include "render/render.h"
-#include "shell/shell.h"
-
-settings_rec settings = default_settings();
 
 static constexpr const char *SETTINGS_FILE = "keyhop/keyhop.cfg";
 static constexpr const char *ENV_PREFIX = "KEYHOP_";
@@ -490,7 +490,11 @@ settings_rec read_settings(const std::string &path) {
   return parsed.settings;
 }
 
-void load_settings() {
-  settings = read_settings(settings_path());
-  for (int a = 0; a < ACTION_COUNT; a++) action_key[a] = settings.keys[a];
+settings_rec load_settings() {
+  settings_rec settings = read_settings(settings_path());
+  for (int a = 0; a < ACTION_COUNT; a++) {
+    action_key[a] = settings.keys[a];
+    action_buttons[a] = settings.pad[a];
+  }
+  return settings;
 }

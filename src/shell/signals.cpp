@@ -1,15 +1,16 @@
 // Ending on SIGTERM, SIGINT and SIGHUP: the handler only notes the signal, and the game ends at its next
 // look through exit, so that the library shuts down as it does on Esc. The dialogs' look sees a closed
 // window too.
+#include "shell/signals.h"
+
 #include <allegro.h>
 
 #include <csignal>
 #include <cstdlib>
 
+#include "input/input.h"
 #include "render/render.h"
-#include "shell/shell.h"
-
-static volatile std::sig_atomic_t quit_signal = 0;
+#include "run/messages.h"
 
 static void note_quit_signal(int number) { quit_signal = number; }
 
@@ -32,8 +33,4 @@ void catch_quit_signals() {
   action.sa_flags = SA_RESTART;
   for (int number : {SIGTERM, SIGINT, SIGHUP}) sigaction(number, &action, nullptr);
   dialog_look = look_from_dialog;
-}
-
-void end_on_quit_signal() {
-  if (quit_signal != 0) std::exit(SIGNAL_STATUS_BASE + quit_signal);
 }

@@ -1,4 +1,6 @@
 // Program start-up: the start folder, the library, the datafile, the file selector and the play mode.
+#include "shell/startup.h"
+
 #include <allegro.h>
 
 #include <cerrno>
@@ -9,13 +11,15 @@
 
 #include "input/input.h"
 #include "render/render.h"
-#include "shell/shell.h"
+#include "run/campaign.h"
+#include "run/game_loop.h"
+#include "run/messages.h"
+#include "run/progress.h"
+#include "shell/display_reason.h"
+#include "shell/settings.h"
+#include "shell/signals.h"
 #include "sound/sound.h"
 #include "world/world.h"
-
-int32_t single_or_multi = MODE_UNKNOWN;
-FILE *levels;
-volatile int window_closed;
 
 static void close_window() { window_closed = 1; }
 END_OF_STATIC_FUNCTION(close_window)
@@ -27,18 +31,6 @@ static constexpr int SELECTOR_SIZE = -1;  // the file selector's classic size
 // 4 bytes each); given only filename's 150 bytes it would take no more than 36 characters.
 static constexpr int SELECTOR_BYTES = FILENAME_SIZE * 4;
 
-int find_substring(const char *str, const char *text) {
-  size_t str_len = std::strlen(str);
-  size_t text_len = std::strlen(text);
-  for (size_t i = 0; i + text_len <= str_len; i++) {
-    size_t same = 0;
-    for (size_t k = 0; k < text_len; k++)
-      if (str[i + k] == text[k]) same++;
-    if (same == text_len) return 1;
-  }
-  return 0;
-}
-
 void start_directory(const char *argv0, char *dir) {
   dir[0] = '\0';
   const char *slash = std::strrchr(argv0, '/');
@@ -48,51 +40,6 @@ void start_directory(const char *argv0, char *dir) {
   if (len >= (size_t)START_DIR_SIZE) return;
   std::memcpy(dir, argv0, len);
   dir[len] = '\0';
-}
-
-bool take_chosen_name(const char *chosen) {
-  size_t len = std::strlen(chosen);
-  if (len >= (size_t)FILENAME_SIZE) return false;
-  std::memcpy(filename, chosen, len + 1);
-  return true;
-}
-
-int32_t mode_of(const char *name) {
-  int32_t mode = MODE_UNKNOWN;
-  if (find_substring(name, ".MAZ") || find_substring(name, ".maz")) mode = MODE_SINGLE;
-  // Kept quirk: a name holding both extensions, anywhere in its path, is a campaign.
-  if (find_substring(name, ".CPN") || find_substring(name, ".cpn")) mode = MODE_CAMPAIGN;
-  return mode;
-}
-
-campaign_status start_campaign() {
-  levels = open_regular_file(filename);
-  if (levels == nullptr) return CAMPAIGN_MISSING;
-  next_status first = read_level_name(levels);
-  // Mended: a name that names a folder opens but cannot be read; it is reported like a missing file.
-  if (std::ferror(levels) != 0) return CAMPAIGN_MISSING;
-  switch (first) {
-    case NEXT_OK: return CAMPAIGN_READY;
-    // Mended: an empty campaign is reported instead of being loaded as a level.
-    case NEXT_NONE: return CAMPAIGN_EMPTY;
-    case NEXT_TOO_LONG: return CAMPAIGN_NAME_TOO_LONG;
-    case NEXT_ZERO_BYTE: return CAMPAIGN_ZERO_BYTE;
-  }
-  return CAMPAIGN_EMPTY;
-}
-
-void open_campaign() {
-  switch (start_campaign()) {
-    case CAMPAIGN_READY: return;
-    case CAMPAIGN_MISSING: end_with_message(missing_message(filename), 1);
-    case CAMPAIGN_EMPTY: end_with_message("\n" + std::string(filename) + " holds no level name.  ", 1);
-    case CAMPAIGN_NAME_TOO_LONG:
-      end_with_message("\nA level name in " + std::string(filename) + " is longer than " +
-                           std::to_string(FILENAME_SIZE - 1) + " characters.  ",
-                       1);
-    case CAMPAIGN_ZERO_BYTE:
-      end_with_message("\nA level name in " + std::string(filename) + " holds a zero byte.  ", 1);
-  }
 }
 
 void init_all(const char *given) {
@@ -117,7 +64,7 @@ void init_all(const char *given) {
     std::fflush(stdout);
     std::exit(1);
   }
-  load_settings();
+  settings_rec settings = load_settings();
   start_sound(settings.sound, settings.volume);
   open_display(settings.display, settings.scale);
   // Mended: from here on a message that ends the game is shown in the window too, not only printed.

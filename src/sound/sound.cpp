@@ -6,8 +6,7 @@
 #include <vector>
 
 #include "render/render.h"
-#include "shell/shell.h"
-#include "world/world.h"
+#include "world/events.h"
 
 static DATAFILE *samples;
 static int sample_volume;  // the library's 0 .. 255

@@ -5,10 +5,21 @@
 
 #include <cstdint>
 
+#include "world/events.h"
+
 // Beside the game, one sample per frame event in the events' order. Without it the game is silent.
 constexpr const char *SOUND_DATAFILE_NAME = "keyhop-sound.dat";
 constexpr int SOUND_RATE = 22050;  // samples per second of every effect
 constexpr int SOUND_VOICES = 8;    // effects that can sound at once
+
+// The sound's loudness, from silent to full.
+constexpr int VOLUME_MAX = 100;
+constexpr int VOLUME_DEFAULT = 80;
+
+// The events' names: the samples' names in the sound datafile and the runner's sound track, in the
+// events' order.
+constexpr const char *EVENT_NAMES[EVENT_COUNT] = {"jump", "key",  "ammo",   "door", "shot",
+                                                  "hit",  "hurt", "turret", "won",  "lost"};
 
 // Loads the sound datafile named name when its bytes hold exactly one whole sample for each frame
 // event, 8 or 16 bits, mono or stereo; null for anything else, which the library is never given.

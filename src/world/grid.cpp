@@ -1,4 +1,5 @@
 // The grid, the frame's events and the name of the level to load.
+#include "world/events.h"
 #include "world/world.h"
 
 int32_t map[MAP_CELLS];

@@ -1,6 +1,7 @@
-// The level grid, its tile codes, the level and campaign files and the start of a level.
+// The level grid, its tile codes, the level and campaign files and reading a level file.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <cstdio>
 #include <string>
@@ -41,29 +42,7 @@ static_assert(sizeof(map) == 40000, "the grid block of a level file is 40,000 by
 // Set whenever a cell of the grid changes during play; the renderer clears it when it redraws the tiles.
 extern int redraw_flag;
 
-// What happened in the frame, for the sound: the rules set an event's bit where it happens, without
-// knowing who listens; the shell clears the set when a frame begins and plays it after the frame.
-enum frame_event {
-  EV_JUMP,       // a jump begins
-  EV_KEY,        // a key is taken
-  EV_AMMO,       // ammunition is taken
-  EV_DOOR,       // a door opens
-  EV_SHOT,       // the player fires
-  EV_ENEMY_HIT,  // the shot hits an enemy
-  EV_HURT,       // the player loses a point of health
-  EV_TURRET,     // a turret within the view fires
-  EV_WON,        // the exit is reached: the winning screen
-  EV_LOST,       // the last point of health is lost: the losing screen
-  EVENT_COUNT
-};
-// The events' names in the runner's sound track, in the order above.
-constexpr const char *EVENT_NAMES[EVENT_COUNT] = {"jump", "key",  "ammo",   "door", "shot",
-                                                  "hit",  "hurt", "turret", "won",  "lost"};
-extern uint32_t frame_events;
-inline uint32_t event_bit(frame_event e) { return 1u << e; }
-inline void note_event(frame_event e) { frame_events |= event_bit(e); }
-
-// The name of the level that init_level loads next.
+// The name of the level that the next level start loads.
 constexpr int FILENAME_SIZE = 150;
 extern char filename[FILENAME_SIZE];
 
@@ -96,12 +75,10 @@ inline bool is_turret(int32_t code) { return code == T_TURRET_R || code == T_TUR
 // gives nullptr as a missing file does, and looking at it never blocks.
 FILE *open_regular_file(const char *name);
 
-// What starting a level came to; init_level turns the last two into the program's end.
-enum level_status { LEVEL_READY, LEVEL_END_MARKER, LEVEL_MISSING };
-
-// Level start without leaving the program: empties the spike slots, loads the file named by filename,
-// places the player and the spikes and resets the per-level state.
-level_status start_level();
+// Reads the level file name: the grid into map and the enemy block's bytes into enemy_block (of
+// enemy_bytes), whatever a short file does not reach left zero. False, with both untouched, for a file
+// that cannot be opened as a regular file; false too for one that opens but cannot be read.
+bool read_level_file(const char *name, void *enemy_block, size_t enemy_bytes);
 
 // The message for a file that cannot be opened, and printing it.
 std::string missing_message(const char *name);

@@ -15,12 +15,26 @@
 
 #include "files/files.h"
 #include "hazards/hazards.h"
+#include "input/clock.h"
+#include "input/input.h"
 #include "output.h"
 #include "player/player.h"
 #include "render/render.h"
 #include "replay_input.h"
+#include "run/campaign.h"
+#include "run/end_screens.h"
+#include "run/game_loop.h"
+#include "run/level_start.h"
+#include "run/messages.h"
+#include "run/pause.h"
+#include "run/progress.h"
+#include "run/reset.h"
+#include "shell/command_line.h"
 #include "shell/records.h"
-#include "shell/shell.h"
+#include "shell/settings.h"
+#include "shell/startup.h"
+#include "sound/sound.h"
+#include "world/events.h"
 #include "world/world.h"
 #include "write_png.h"
 
@@ -175,7 +189,7 @@ class replay_run {
   bool next_keys() {
     held_keys keys;
     if (!frames_.next(keys)) return false;
-    for (int a = 0; a < ACTION_COUNT; a++) key[action_key[a]] = (keys & (1u << a)) ? 1 : 0;
+    actions.held = keys;
     return true;
   }
 

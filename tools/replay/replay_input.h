@@ -6,8 +6,8 @@
 #include <vector>
 
 #include "player/player.h"
+#include "run/game_loop.h"
 #include "shell/recording.h"
-#include "shell/shell.h"
 
 // One line of a replay: the keys held for a number of frames in a row.
 struct key_run {

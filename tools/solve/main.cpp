@@ -15,11 +15,25 @@
 
 #include "files/files.h"
 #include "hazards/hazards.h"
+#include "input/clock.h"
+#include "input/input.h"
 #include "output.h"
 #include "player/player.h"
 #include "render/render.h"
 #include "replay_input.h"
-#include "shell/shell.h"
+#include "run/campaign.h"
+#include "run/end_screens.h"
+#include "run/game_loop.h"
+#include "run/level_start.h"
+#include "run/messages.h"
+#include "run/pause.h"
+#include "run/progress.h"
+#include "run/reset.h"
+#include "shell/command_line.h"
+#include "shell/settings.h"
+#include "shell/startup.h"
+#include "sound/sound.h"
+#include "world/events.h"
 #include "world/world.h"
 
 namespace {
@@ -236,9 +250,7 @@ class searcher {
       runs.push_back({keys, frames});
   }
 
-  static void hold(held_keys keys) {
-    for (int a = 0; a < ACTION_COUNT; a++) key[action_key[a]] = (keys & (1u << a)) ? 1 : 0;
-  }
+  static void hold(held_keys keys) { actions.held = keys; }
 
  private:
   static constexpr held_keys bit(action a) { return static_cast<held_keys>(1u << a); }

@@ -1,11 +1,11 @@
 // Pausing play: the pause key or the window losing the focus stops the frame until the key is pressed again.
+#include "run/pause.h"
+
 #include <allegro.h>
 
+#include "input/input.h"
 #include "player/player.h"
 #include "render/render.h"
-#include "shell/shell.h"
-
-volatile int focus_lost;
 
 static bool paused;
 static bool pause_was_held;

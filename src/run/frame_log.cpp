@@ -1,11 +1,13 @@
 // Frame lengths and X requests written to a file for measuring the game's pace; nothing happens unless
 // asked for.
+#include "run/frame_log.h"
+
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
-#include <ctime>
 
-#include "shell/shell.h"
+#include "input/clock.h"
+#include "render/render.h"
 
 static constexpr int FRAME_LOG_CAPACITY = 1 << 20;  // over three hours of frames
 
@@ -18,12 +20,6 @@ static int32_t frame_requests[FRAME_LOG_CAPACITY];
 static int frames;
 static int64_t last_ns;
 static long last_requests;
-
-int64_t monotonic_ns() {
-  timespec t;
-  clock_gettime(CLOCK_MONOTONIC, &t);
-  return (int64_t)t.tv_sec * NS_PER_S + t.tv_nsec;
-}
 
 static void write_frame_log() {
   FILE *f = std::fopen(log_path, "w");

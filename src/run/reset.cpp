@@ -1,10 +1,17 @@
 // Bringing the whole game back to its state at program start.
+#include "run/reset.h"
+
 #include <cstdlib>
 #include <cstring>
 
 #include "hazards/hazards.h"
+#include "input/input.h"
 #include "player/player.h"
-#include "shell/shell.h"
+#include "run/campaign.h"
+#include "run/game_loop.h"
+#include "run/pause.h"
+#include "run/progress.h"
+#include "world/events.h"
 #include "world/world.h"
 
 void reset_run() {
@@ -22,7 +29,14 @@ void reset_run() {
   if (levels != nullptr) std::fclose(levels);
   levels = nullptr;
   window_closed = 0;
+  focus_lost = 0;
+  quit_signal = 0;
   std::memset(device_held, 0, sizeof(device_held));
+  default_action_devices();
+  actions = actions_rec{};
+  campaign_path.clear();
+  campaign_position = 0;
+  forget_progress();
   pause_level_start();
   // An unseeded generator runs as if seeded with 1.
   std::srand(1);

@@ -1,16 +1,23 @@
 // One level from its first frame to its end: the camera, the frame's steps and its pacing.
+#include "run/game_loop.h"
+
 #include <allegro.h>
 
 #include <cstdint>
 #include <cstdlib>
 
 #include "hazards/hazards.h"
+#include "input/clock.h"
 #include "input/input.h"
 #include "player/player.h"
 #include "render/render.h"
-#include "shell/frame_wait.h"
-#include "shell/shell.h"
+#include "run/end_screens.h"
+#include "run/frame_log.h"
+#include "run/frame_wait.h"
+#include "run/messages.h"
+#include "run/pause.h"
 #include "sound/sound.h"
+#include "world/events.h"
 #include "world/world.h"
 
 static constexpr int CARRY_PIXEL = 16;  // a leftward carry leaves the pixel offset here
@@ -135,6 +142,8 @@ bool play_frame(camera_rec &cam) {
 
 void play_game() {
   camera_rec cam;
+  // The pause key held at the level start counts as no press.
+  input_poll();
   begin_play(cam);
   int64_t last_end_ns = monotonic_ns();
   frame_log_level_start(last_end_ns);

@@ -1,10 +1,11 @@
 // The frame's wait: one sleep on the monotonic clock until the frame's deadline.
-#include "shell/frame_wait.h"
+#include "run/frame_wait.h"
 
 #include <cerrno>
 #include <ctime>
 
-#include "shell/shell.h"
+#include "input/clock.h"
+#include "run/game_loop.h"
 
 // Mended: the frame sleeps out its time instead of keeping a processor busy, and without the library's
 // millisecond timer, which woke the game a thousand times a second to count it.

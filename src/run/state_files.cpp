@@ -1,4 +1,6 @@
 // The files of the player's state folder: the bounded reading, the shared lock, whole replacement.
+#include "run/state_files.h"
+
 #include <fcntl.h>
 #include <sys/file.h>
 #include <sys/stat.h>
@@ -11,7 +13,6 @@
 #include <vector>
 
 #include "files/files.h"
-#include "shell/shell.h"
 
 static constexpr mode_t FOLDER_MODE = 0700;
 static constexpr mode_t FILE_MODE = 0600;

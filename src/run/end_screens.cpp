@@ -1,4 +1,6 @@
 // The losing and winning screens, and moving on through a campaign.
+#include "run/end_screens.h"
+
 #include <allegro.h>
 
 #include <cstdio>
@@ -9,39 +11,14 @@
 #include "input/input.h"
 #include "player/player.h"
 #include "render/render.h"
-#include "shell/shell.h"
+#include "run/campaign.h"
+#include "run/messages.h"
+#include "run/progress.h"
 #include "world/world.h"
 
 static constexpr int MESSAGE_Y = 100;
 static constexpr int HINT_Y = 120;
 static constexpr int WAIT_POLL_MS = 1;
-
-static bool is_blank(int c) {
-  return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\v' || c == '\f';
-}
-
-next_status read_level_name(FILE *f) {
-  // Mended: room for one character more than filename holds, so that a name too long is seen and
-  // refused, never written past the buffer or cut short into another name.
-  char word[FILENAME_SIZE + 1];
-  int c;
-  do c = std::fgetc(f);
-  while (is_blank(c));
-  // Mended: a campaign that runs out of names ends instead of replaying its last level for ever.
-  if (c == EOF) return NEXT_NONE;
-  size_t len = 0;
-  while (c != EOF && !is_blank(c)) {
-    // Mended: a zero byte was taken for white space, so a campaign of zeros was read for ever; it now
-    // ends the reading with a message.
-    if (c == '\0') return NEXT_ZERO_BYTE;
-    if (len == (size_t)FILENAME_SIZE - 1) return NEXT_TOO_LONG;
-    word[len++] = (char)c;
-    c = std::fgetc(f);
-  }
-  word[len] = '\0';
-  std::memcpy(filename, word, len + 1);
-  return NEXT_OK;
-}
 
 end_choice end_screen_key() {
   if (held(ACT_QUIT) || window_closed) return END_QUIT;

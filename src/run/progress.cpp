@@ -1,4 +1,6 @@
 // Saved campaign progress: the level each campaign goes on at, kept in the player's state folder.
+#include "run/progress.h"
+
 #include <allegro.h>
 #include <unistd.h>
 
@@ -8,7 +10,9 @@
 #include <cstring>
 #include <string>
 
-#include "shell/shell.h"
+#include "run/campaign.h"
+#include "run/messages.h"
+#include "run/state_files.h"
 #include "world/world.h"
 
 std::string campaign_path;
@@ -26,6 +30,8 @@ static constexpr int CONTINUE_CHOSEN = 1;
 
 // Only the game keeps progress; the tools and the tests play campaigns without it.
 static bool progress_kept;
+
+void forget_progress() { progress_kept = false; }
 
 std::string progress_folder() {
   const char *state = std::getenv("XDG_STATE_HOME");

@@ -1,4 +1,6 @@
 // Messages that end the game: on standard output, and in the library's alert box while the window is open.
+#include "run/messages.h"
+
 #include <allegro.h>
 
 #include <cstdio>
@@ -9,10 +11,14 @@
 #include "input/input.h"
 #include "player/player.h"
 #include "render/render.h"
-#include "shell/shell.h"
+#include "run/level_start.h"
 #include "world/world.h"
 
 bool display_open;
+
+void end_on_quit_signal() {
+  if (quit_signal != 0) std::exit(SIGNAL_STATUS_BASE + quit_signal);
+}
 
 // The library font is 8 pixels wide: 36 characters and the box's frame fit the 320-pixel picture.
 static constexpr size_t BOX_COLUMNS = 36;

@@ -1,0 +1,95 @@
+// The chosen name's play mode and the campaign file: its first name and the names after it.
+#include "run/campaign.h"
+
+#include <cstring>
+#include <string>
+
+#include "run/messages.h"
+#include "world/world.h"
+
+int32_t single_or_multi = MODE_UNKNOWN;
+FILE *levels;
+
+int find_substring(const char *str, const char *text) {
+  size_t str_len = std::strlen(str);
+  size_t text_len = std::strlen(text);
+  for (size_t i = 0; i + text_len <= str_len; i++) {
+    size_t same = 0;
+    for (size_t k = 0; k < text_len; k++)
+      if (str[i + k] == text[k]) same++;
+    if (same == text_len) return 1;
+  }
+  return 0;
+}
+
+bool take_chosen_name(const char *chosen) {
+  size_t len = std::strlen(chosen);
+  if (len >= (size_t)FILENAME_SIZE) return false;
+  std::memcpy(filename, chosen, len + 1);
+  return true;
+}
+
+int32_t mode_of(const char *name) {
+  int32_t mode = MODE_UNKNOWN;
+  if (find_substring(name, ".MAZ") || find_substring(name, ".maz")) mode = MODE_SINGLE;
+  // Kept quirk: a name holding both extensions, anywhere in its path, is a campaign.
+  if (find_substring(name, ".CPN") || find_substring(name, ".cpn")) mode = MODE_CAMPAIGN;
+  return mode;
+}
+
+campaign_status start_campaign() {
+  levels = open_regular_file(filename);
+  if (levels == nullptr) return CAMPAIGN_MISSING;
+  next_status first = read_level_name(levels);
+  // Mended: a name that names a folder opens but cannot be read; it is reported like a missing file.
+  if (std::ferror(levels) != 0) return CAMPAIGN_MISSING;
+  switch (first) {
+    case NEXT_OK: return CAMPAIGN_READY;
+    // Mended: an empty campaign is reported instead of being loaded as a level.
+    case NEXT_NONE: return CAMPAIGN_EMPTY;
+    case NEXT_TOO_LONG: return CAMPAIGN_NAME_TOO_LONG;
+    case NEXT_ZERO_BYTE: return CAMPAIGN_ZERO_BYTE;
+  }
+  return CAMPAIGN_EMPTY;
+}
+
+void open_campaign() {
+  switch (start_campaign()) {
+    case CAMPAIGN_READY: return;
+    case CAMPAIGN_MISSING: end_with_message(missing_message(filename), 1);
+    case CAMPAIGN_EMPTY: end_with_message("\n" + std::string(filename) + " holds no level name.  ", 1);
+    case CAMPAIGN_NAME_TOO_LONG:
+      end_with_message("\nA level name in " + std::string(filename) + " is longer than " +
+                           std::to_string(FILENAME_SIZE - 1) + " characters.  ",
+                       1);
+    case CAMPAIGN_ZERO_BYTE:
+      end_with_message("\nA level name in " + std::string(filename) + " holds a zero byte.  ", 1);
+  }
+}
+
+static bool is_blank(int c) {
+  return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\v' || c == '\f';
+}
+
+next_status read_level_name(FILE *f) {
+  // Mended: room for one character more than filename holds, so that a name too long is seen and
+  // refused, never written past the buffer or cut short into another name.
+  char word[FILENAME_SIZE + 1];
+  int c;
+  do c = std::fgetc(f);
+  while (is_blank(c));
+  // Mended: a campaign that runs out of names ends instead of replaying its last level for ever.
+  if (c == EOF) return NEXT_NONE;
+  size_t len = 0;
+  while (c != EOF && !is_blank(c)) {
+    // Mended: a zero byte was taken for white space, so a campaign of zeros was read for ever; it now
+    // ends the reading with a message.
+    if (c == '\0') return NEXT_ZERO_BYTE;
+    if (len == (size_t)FILENAME_SIZE - 1) return NEXT_TOO_LONG;
+    word[len++] = (char)c;
+    c = std::fgetc(f);
+  }
+  word[len] = '\0';
+  std::memcpy(filename, word, len + 1);
+  return NEXT_OK;
+}

@@ -1,0 +1,14 @@
+// The files of the state folder that progress and best times share.
+#pragma once
+
+#include <string>
+
+// A read takes only a plain file of at most max_bytes (never waiting on a pipe in its place) and says why
+// not; a missing file is no fault.
+enum state_read { STATE_READ_OK, STATE_READ_MISSING, STATE_READ_FAILED };
+state_read read_state_file(const std::string &file, long max_bytes, std::string &text, std::string &why);
+// Makes the folder where it is missing and takes its lock file lock_name, waiting for every other run
+// that holds it; the lock's descriptor, which closing gives back, or -1 with errno set.
+int lock_state_folder(const std::string &folder, const char *lock_name);
+// text as the file name in folder, through a temporary file renamed over the old one; false with errno.
+bool replace_state_file(const std::string &folder, const std::string &name, const std::string &text);

@@ -1,0 +1,22 @@
+// The command line: --help, --version, and a level or campaign to play instead of asking for one.
+#pragma once
+
+#include <optional>
+#include <string>
+
+// What the command line asks for: play (FILE, or the file selector without one), help, the version,
+// or nothing sensible (bad names why).
+enum command_kind { COMMAND_PLAY, COMMAND_HELP, COMMAND_VERSION, COMMAND_BAD };
+struct command_rec {
+  command_kind kind;
+  bool has_file;
+  std::string file;
+  std::string bad;
+};
+command_rec read_command_line(int argc, char **argv);
+// file as seen from folder; an absolute file is kept as it is.
+std::string resolve_path(const std::string &folder, const std::string &file);
+// The command line as the game takes it, before it changes folder: help and the version are printed
+// with status 0, a bad command line gets a usage line and status 2, a FILE that does not exist its
+// message and status 1. Otherwise the FILE resolved against the starting folder, or none.
+std::optional<std::string> take_command_line(int argc, char **argv);

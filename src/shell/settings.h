@@ -1,0 +1,50 @@
+// The player's settings: the file, its environment overrides, key names and gamepad buttons.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "player/player.h"
+#include "render/render.h"
+#include "sound/sound.h"
+
+// The assist speed: the percentage of the game's pace, so that a frame lasts FRAME_MS * 100 / speed.
+constexpr int SPEED_MIN = 50;
+constexpr int SPEED_FULL = 100;
+
+// The player's settings: how the picture is shown, the key behind each action and the gamepad buttons.
+struct settings_rec {
+  display_mode display;
+  int scale;                   // SCALE_AUTO or 1 .. SCALE_MAX
+  int keys[ACTION_COUNT];      // library key codes
+  uint32_t pad[ACTION_COUNT];  // bit b for the gamepad's button b; Left and Right come from the stick
+  bool sound = true;
+  int volume = VOLUME_DEFAULT;  // 0 .. VOLUME_MAX
+  bool timer = false;           // the level's time in the status bar and on the winning screen
+  bool ghost = false;           // the best run's figure drawn beside the player
+  int speed = SPEED_FULL;       // SPEED_MIN .. SPEED_FULL
+};
+
+// The settings with nothing read: a window at the largest scale that fits, the default keys and buttons.
+settings_rec default_settings();
+// Where the settings file lives: $XDG_CONFIG_HOME/keyhop/keyhop.cfg, else ~/.config/keyhop/keyhop.cfg;
+// empty when neither folder is known.
+std::string settings_path();
+
+// What a settings text gives: the settings, and one line (without its newline) for each fault met.
+struct settings_parse_rec {
+  settings_rec settings;
+  std::vector<std::string> messages;
+};
+// The settings in text, read as the file named file; the environment is not looked at, nothing printed.
+settings_parse_rec parse_settings(const std::string &text, const std::string &file);
+// Reads the settings file at path (a missing file gives the defaults), each setting overridden by its
+// KEYHOP_ environment variable, and prints one line for each fault: a line that is not "name = value",
+// an unknown name, text that is not UTF-8, a bad value, two actions on one key or button. A faulty
+// setting keeps its default.
+settings_rec read_settings(const std::string &path);
+// The library key code of a key name such as "left", "space", "a" or "lctrl"; 0 when unknown.
+int key_code_of(const char *name);
+// Reads the player's settings and puts their keys and buttons behind the actions.
+settings_rec load_settings();
