@@ -27,6 +27,10 @@ install(FILES ${GAME_DIR}/tolvi2.dat DESTINATION ${KEYHOP_INSTALL_GAME_DIR})
 install(FILES ${GAME_DIR}/keyhop-sound.dat DESTINATION ${KEYHOP_INSTALL_GAME_DIR})
 # Only the levels built from levels/: a level a designer saved beside the game is not shipped.
 install(FILES ${KEYHOP_SHIPPED_LEVELS} DESTINATION ${KEYHOP_INSTALL_GAME_DIR})
+# The shipped levels' winning replays and the waypoints they were found with, so that a replay of each
+# level, and the manual pages' examples, work on an installed game.
+install(DIRECTORY ${CMAKE_SOURCE_DIR}/levels/replays/ DESTINATION ${KEYHOP_INSTALL_GAME_DIR}/replays
+        FILES_MATCHING PATTERN "*.rep" PATTERN "*.way")
 install(PROGRAMS ${CMAKE_BINARY_DIR}/packaging/keyhop DESTINATION ${KEYHOP_INSTALL_BIN_DIR})
 install(FILES ${CMAKE_SOURCE_DIR}/packaging/keyhop.desktop DESTINATION share/applications)
 # The file types of levels and campaigns, so that a file manager opens them with keyhop.

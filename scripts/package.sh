@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
-# Builds the Debian package from the tracked files as they stand, checks it with lintian and prints
-# where the .deb is: build-deb/keyhop_VERSION_ARCH.deb. Build dependencies come from apt-get.
+# Builds the Debian package from the files git tracks, as they stand, in a copy of its own; checks it with
+# lintian and prints where the .deb is: build-deb/keyhop_VERSION_ARCH.deb. Build dependencies come from
+# apt-get. Two runs on the same files give the same .deb byte for byte, wherever and whenever they run.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -29,8 +30,9 @@ out=build-deb
 src=$out/keyhop-$version
 rm -rf "$out"
 mkdir -p "$src"
-# The files git tracks or would track, as they stand: no build folder goes in, and no file it ignores.
-git ls-files -z --cached --others --exclude-standard |
+# Only the files git tracks, as they stand: no build folder, and no scratch level or other file lying
+# untracked in the checkout, goes in.
+git ls-files -z --cached |
   while IFS= read -r -d '' f; do [ ! -e "$f" ] || printf '%s\0' "$f"; done |
   tar --null -T - -cf - | tar -xf - -C "$src"
 

@@ -60,6 +60,15 @@ TEST(Install, EverythingInItsPlace) {
   }
   EXPECT_FALSE(shipped.empty());
   EXPECT_EQ(installed, shipped);
+
+  // A winning replay of every shipped level and campaign lies beside them, as in levels/replays.
+  for (const std::string &level : shipped) {
+    std::string replay = fs::path(level).stem().string() + ".rep";
+    EXPECT_EQ(read_text(game / "replays" / replay),
+              read_text(fs::path(KEYHOP_SOURCE_DIR) / "levels/replays" / replay))
+        << replay;
+    EXPECT_FALSE(read_text(game / "replays" / replay).empty()) << replay;
+  }
 }
 
 static fs::path install_into(const fs::path &prefix) {

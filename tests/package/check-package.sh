@@ -2,7 +2,10 @@
 # The Debian package from end to end: built by scripts/package.sh, which fails on any lintian error;
 # every file `cmake --install` installs found in it; everything the build found on the machine brought
 # by its build dependencies; its metadata and desktop entry valid; one version everywhere; a manual page
-# for every program, each rendered without a warning; and its unpacked tree played through the launcher.
+# for every program, each rendered without a warning; its unpacked tree played through the launcher,
+# and every shipped level won there by its shipped replay; and a second build, from a copy of the tracked
+# files in another folder a little later, with a scratch level lying untracked in it, byte for byte the
+# same package.
 # BUILD is a build folder of the test suite, for the end-to-end probe.
 #
 #     tests/package/check-package.sh [BUILD]
@@ -70,8 +73,11 @@ for f in "${desktop[@]}"; do desktop-file-validate "$f" || fail "$f is not valid
 
 # One version: the project's, in the package, the program, the metadata and every manual page.
 project_version=$(sed -n 's/^CMAKE_PROJECT_VERSION:STATIC=//p' "$obj/CMakeCache.txt")
-shown=$(timeout 30 "$root/usr/games/keyhop" --version) || fail "keyhop --version failed"
-[ "$shown" = "keyhop $project_version" ] || fail "keyhop --version says '$shown', the project is $project_version"
+for p in "$root"/usr/games/*; do
+  name=$(basename "$p")
+  shown=$(timeout 30 "$p" --version) || fail "$name --version failed"
+  [ "$shown" = "$name $project_version" ] || fail "$name --version says '$shown', the project is $project_version"
+done
 [ "$(dpkg-deb -f "$deb" Version)" = "$project_version" ] ||
   fail "the package is version $(dpkg-deb -f "$deb" Version), the project $project_version"
 for f in "${metainfo[@]}"; do
@@ -93,6 +99,41 @@ done
 # The unpacked tree plays: the launcher opens the selector on the shipped levels, and the first one plays.
 python3 tests/e2e/keyhop_e2e.py --game-dir "$root/usr/lib/games/keyhop" --probe "$build/tests/keyhop_e2e_probe" \
   --launcher "$root/usr/games/keyhop" installed || fail "the unpacked tree does not play"
+
+# The shipped replays lie beside the levels: each level is won by its own, the campaign reaches its end.
+levels=$root/usr/share/games/keyhop
+for rep in "$levels"/replays/*.rep; do
+  name=$(basename "$rep" .rep)
+  level=$name.maz expected=won
+  [ "$name" != campaign ] || level=campaign.cpn expected=end
+  outcome=$(cd "$levels" && timeout 120 "$root/usr/games/keyhop-replay" "$level" "replays/$name.rep" |
+    sed -n 's/^outcome: //p') || true
+  [ "$outcome" = "$expected" ] || fail "the installed replays/$name.rep gives '$outcome' on $level, not $expected"
+done
+[ -f "$levels/replays/01-steps.rep" ] || fail "the package holds no replay of 01-steps"
+
+# The same package again, from the tracked files copied into a repository of their own elsewhere, with an
+# untracked level and replay lying in it: byte for byte the same .deb, the datafiles included.
+copy=$work/elsewhere/keyhop
+mkdir -p "$copy"
+git ls-files -z --cached | while IFS= read -r -d '' f; do [ ! -e "$f" ] || printf '%s\0' "$f"; done |
+  tar --null -T - -cf - | tar -xf - -C "$copy"
+(cd "$copy" && git init -q && git add -A &&
+  git -c user.name=check -c user.email=check@invalid commit -qm copy)
+cp "$copy/levels/01-steps.lvl" "$copy/levels/scratch.lvl"
+cp "$copy/levels/replays/01-steps.rep" "$copy/levels/replays/scratch.rep"
+if ! again=$("$copy/scripts/package.sh" 2>&1 | tail -n 1); then
+  fail "the second build, in $copy, failed: $again"
+elif ! cmp -s "$deb" "$copy/$again"; then
+  fail "a second build gives another package: $(sha256sum "$deb" "$copy/$again" | tr '\n' ' ')"
+  dpkg-deb -x "$copy/$again" "$work/again"
+  differing=$(diff <(cd "$root" && find . -type f -exec sha256sum {} + | sort -k 2) \
+    <(cd "$work/again" && find . -type f -exec sha256sum {} + | sort -k 2) |
+    sed -n 's/^[<>] [0-9a-f]* *//p' | sort -u || true)
+  fail "files that differ or are only in one: "$'\n'"$differing"
+else
+  echo "check-package: two builds give the same package, sha256 $(sha256sum <"$deb" | cut -d ' ' -f 1)"
+fi
 
 if [ "$failed" -ne 0 ]; then
   echo "check-package: FAILED (files kept in $work)" >&2

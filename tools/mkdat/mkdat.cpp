@@ -13,6 +13,7 @@
 #include <algorithm>
 #include <cctype>
 #include <cerrno>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -190,6 +191,50 @@ void add_to_datafile(const std::string &dat, const std::string &output, const st
   args.push_back(output);
   args.insert(args.end(), files.begin(), files.end());
   run(args, palette ? "adding the palette" : "adding " + files.front() + " and what follows it");
+}
+
+// The datafile's bytes as they are read after the packfile's magic, through the library's packfile.
+std::vector<unsigned char> read_packfile(const std::string &path) {
+  PACKFILE *f = pack_fopen(path.c_str(), F_READ_PACKED);
+  if (!f) fail("cannot read back " + path);
+  std::vector<unsigned char> bytes;
+  for (int c; (c = pack_getc(f)) != EOF;) bytes.push_back((unsigned char)c);
+  pack_fclose(f);
+  return bytes;
+}
+
+uint32_t big_endian(const std::vector<unsigned char> &b, size_t at, const std::string &path) {
+  if (at + 4 > b.size()) fail(path + " is cut short at byte " + std::to_string(at));
+  return (uint32_t)b[at] << 24 | (uint32_t)b[at + 1] << 16 | (uint32_t)b[at + 2] << 8 | b[at + 3];
+}
+
+// dat stores each palette colour in four bytes and fills the fourth from memory it never sets, so two
+// builds of the same art differed there. The game reads only the first three; the fourth becomes 0.
+void clear_palette_fillers(const std::string &path) {
+  std::vector<unsigned char> b = read_packfile(path);
+  constexpr size_t ID = 4, HEADER = 3 * ID;  // an object: its type, its stored size and its full size
+  if (big_endian(b, 0, path) != (uint32_t)DAT_MAGIC) fail(path + " is not a datafile");
+  uint32_t objects = big_endian(b, ID, path);
+  size_t at = 2 * ID;
+  for (uint32_t n = 0; n < objects;) {
+    uint32_t type = big_endian(b, at, path);
+    uint32_t size = big_endian(b, at + (type == (uint32_t)DAT_PROPERTY ? 2 * ID : ID), path);
+    if (type == (uint32_t)DAT_PROPERTY) {  // "prop", the property's own type, its size, its text
+      at += HEADER + size;
+      continue;
+    }
+    if (type == (uint32_t)DAT_FILE) fail(path + ": a nested datafile, which the game never holds");
+    if (big_endian(b, at + 2 * ID, path) != size)
+      fail(path + ": a compressed object, which dat was not asked for");
+    if (at + HEADER + size > b.size()) fail(path + " is cut short in object " + std::to_string(n));
+    if (type == (uint32_t)DAT_PALETTE)
+      for (size_t c = 3; c < size; c += 4) b[at + HEADER + c] = 0;
+    at += HEADER + size;
+    n++;
+  }
+  PACKFILE *f = pack_fopen(path.c_str(), F_WRITE_NOPACK);
+  if (!f || pack_fwrite(b.data(), (long)b.size(), f) != (long)b.size() || pack_fclose(f) != 0)
+    fail("cannot write " + path);
 }
 
 bool same_pixels(BITMAP *a, BITMAP *b) {
@@ -416,6 +461,7 @@ int main(int argc, char **argv) {
   add_to_datafile(dat, output, {files[OBJ_PALETTE]}, true);
   add_to_datafile(dat, output, after, false);
   for (const object_art &o : OBJECTS) rename_object(dat, output, o.name);
+  clear_palette_fillers(output);
   check_packed(output, made, pal);
 
   if (argc == 6) write_sheet(argv[5], made, pal);
