@@ -172,27 +172,30 @@ TEST_F(Settings, TheEnvironmentWinsOverTheFile) {
   EXPECT_EQ(printed, "");
 }
 
+// A bad value is named with what the setting takes (M37).
 TEST_F(Settings, ABadValueIsNamedAndItsDefaultUsed) {
   struct {
-    const char *name, *value, *env;
+    const char *name, *value, *env, *allowed;
   } cases[] = {
-      {"display", "big", "KEYHOP_DISPLAY"},
-      {"scale", "0", "KEYHOP_SCALE"},
-      {"scale", "17", "KEYHOP_SCALE"},
-      {"scale", "3x", "KEYHOP_SCALE"},
-      {"scale", "-2", "KEYHOP_SCALE"},
-      {"scale", "99999999999999999999", "KEYHOP_SCALE"},
-      {"key_jump", "hyperspace", "KEYHOP_KEY_JUMP"},
-      {"key_quit", "f13", "KEYHOP_KEY_QUIT"},
-      {"key_left", "aa", "KEYHOP_KEY_LEFT"},
-      {"joy_jump", "32", "KEYHOP_JOY_JUMP"},
-      {"joy_shoot", "b", "KEYHOP_JOY_SHOOT"},
-      {"joy_quit", "6 -1", "KEYHOP_JOY_QUIT"},
-      {"timer", "yes", "KEYHOP_TIMER"},
-      {"ghost", "1", "KEYHOP_GHOST"},
-      {"speed", "49", "KEYHOP_SPEED"},
-      {"speed", "101", "KEYHOP_SPEED"},
-      {"speed", "75%", "KEYHOP_SPEED"},
+      {"display", "big", "KEYHOP_DISPLAY", "(allowed: original, window or fullscreen)"},
+      {"scale", "0", "KEYHOP_SCALE", "(allowed: auto or a whole number from 1 to 16)"},
+      {"scale", "17", "KEYHOP_SCALE", "from 1 to 16"},
+      {"scale", "3x", "KEYHOP_SCALE", "from 1 to 16"},
+      {"scale", "-2", "KEYHOP_SCALE", "from 1 to 16"},
+      {"scale", "99999999999999999999", "KEYHOP_SCALE", "from 1 to 16"},
+      {"key_jump", "hyperspace", "KEYHOP_KEY_JUMP",
+       "(allowed: a letter, a digit, f1 to f12, pad0 to pad9, left,"},
+      {"key_quit", "f13", "KEYHOP_KEY_QUIT", ", lctrl, rctrl,"},
+      {"key_left", "aa", "KEYHOP_KEY_LEFT", ", pad_delete); using \"left\""},
+      {"joy_jump", "32", "KEYHOP_JOY_JUMP",
+       "(allowed: button numbers from 0 to 31 apart by spaces or commas, or none)"},
+      {"joy_shoot", "b", "KEYHOP_JOY_SHOOT", "from 0 to 31"},
+      {"joy_quit", "6 -1", "KEYHOP_JOY_QUIT", "from 0 to 31"},
+      {"timer", "yes", "KEYHOP_TIMER", "(allowed: on or off); using \"off\""},
+      {"ghost", "1", "KEYHOP_GHOST", "(allowed: on or off)"},
+      {"speed", "49", "KEYHOP_SPEED", "(allowed: a whole number from 50 to 100)"},
+      {"speed", "101", "KEYHOP_SPEED", "from 50 to 100"},
+      {"speed", "75%", "KEYHOP_SPEED", "from 50 to 100"},
   };
   for (auto &c : cases) {
     for (bool from_env : {false, true}) {
@@ -212,6 +215,7 @@ TEST_F(Settings, ABadValueIsNamedAndItsDefaultUsed) {
       EXPECT_NE(printed.find(std::string("\"") + c.value + "\""), std::string::npos)
           << context << ": " << printed;
       EXPECT_NE(printed.find(from_env ? c.env : c.name), std::string::npos) << context << ": " << printed;
+      EXPECT_NE(printed.find(c.allowed), std::string::npos) << context << ": " << printed;
     }
   }
 }
@@ -292,6 +296,31 @@ TEST_F(Settings, FaultyLinesAreNamedAndIgnored) {
     expect_same(parsed.settings, want, c.text);
     EXPECT_EQ(parsed.messages.size(), (size_t)c.lines) << c.text;
   }
+}
+
+// Messages follow the file's lines whatever the kind of fault, a conflict at the later of its two lines,
+// the environment's after the file's (M37).
+TEST_F(Settings, MessagesComeInTheFilesLineOrder) {
+  write_file(
+      "volume = 150\nkey_shoot = q\nkey_jmup = w\nkey_left = ctrl\nscale 2\nkey_quit = q\n"
+      "joy_jump = x\n");
+  setenv("KEYHOP_DISPLAY", "big", 1);
+  std::string printed;
+  read(printed);
+  const char *const in_order[] = {":1 (allowed: a whole number from 0 to 100)",
+                                  ":3: unknown setting",
+                                  "key_left in",
+                                  ":5: not a \"name = value\"",
+                                  "key_shoot and key_quit",
+                                  "joy_jump in",
+                                  "KEYHOP_DISPLAY"};
+  size_t at = 0;
+  for (const char *piece : in_order) {
+    size_t found = printed.find(piece, at);
+    ASSERT_NE(found, std::string::npos) << piece << " after " << at << " in\n" << printed;
+    at = found;
+  }
+  EXPECT_EQ(std::count(printed.begin(), printed.end(), '\n'), 7) << printed;
 }
 
 TEST_F(Settings, ConflictsAcrossTheFileAndTheEnvironment) {

@@ -40,12 +40,15 @@ TEST(SoundSettings, FromTheFileTheEnvironmentAndBadValues) {
       {"sound = off\nvolume = 30\n", "on", "55", true, 55, ""},
       {"", "Off", "", false, VOLUME_DEFAULT, ""},
       {"sound = loud\n", nullptr, nullptr, true, VOLUME_DEFAULT,
-       ("Unknown value \"loud\" for sound in " + path + ":1; using \"on\"\n")},
-      {"", nullptr, "101", true, VOLUME_DEFAULT, "Unknown value \"101\" for KEYHOP_VOLUME; using \"80\"\n"},
+       ("Unknown value \"loud\" for sound in " + path + ":1 (allowed: on or off); using \"on\"\n")},
+      {"", nullptr, "101", true, VOLUME_DEFAULT,
+       "Unknown value \"101\" for KEYHOP_VOLUME (allowed: a whole number from 0 to 100); using \"80\"\n"},
       {"volume = -1\n", nullptr, nullptr, true, VOLUME_DEFAULT,
-       ("Unknown value \"-1\" for volume in " + path + ":1; using \"80\"\n")},
+       ("Unknown value \"-1\" for volume in " + path +
+        ":1 (allowed: a whole number from 0 to 100); using \"80\"\n")},
       {"volume = 5x\n", nullptr, nullptr, true, VOLUME_DEFAULT,
-       ("Unknown value \"5x\" for volume in " + path + ":1; using \"80\"\n")},
+       ("Unknown value \"5x\" for volume in " + path +
+        ":1 (allowed: a whole number from 0 to 100); using \"80\"\n")},
   };
   for (const sound_case &c : cases) {
     SCOPED_TRACE(std::string(c.file) + " sound=" + (c.sound_env ? c.sound_env : "-") +

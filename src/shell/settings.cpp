@@ -8,8 +8,10 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cctype>
 #include <cerrno>
+#include <climits>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -243,11 +245,19 @@ struct file_entry {
   int line;
 };
 
+// Messages are sorted by the file's line they speak of; the environment's come after the file's.
+static constexpr int ENV_LINE = INT_MAX;
+
+struct line_message {
+  int line;
+  std::string text;
+};
+
 // The "name = value" lines of a settings text; every other line but blanks and '#' comments is a
 // message. Names are matched without regard to case and the first line of a name counts, as the
 // library's own configuration files have it.
 static std::vector<file_entry> scan_lines(const std::string &text, const std::string &file,
-                                          std::vector<std::string> &messages) {
+                                          std::vector<line_message> &messages) {
   std::vector<file_entry> entries;
   size_t start = 0;
   int line_no = 0;
@@ -261,7 +271,7 @@ static std::vector<file_entry> scan_lines(const std::string &text, const std::st
     std::string at = file + ":" + std::to_string(line_no) + ": ";
     // Mended: text that is not UTF-8 was handed to the library's reader, which then lost the next line.
     if (!is_utf8(line)) {
-      messages.push_back(at + "not UTF-8 text, ignored: \"" + excerpt(line) + "\"");
+      messages.push_back({line_no, at + "not UTF-8 text, ignored: \"" + excerpt(line) + "\""});
       continue;
     }
     std::string body = trimmed(line);
@@ -270,12 +280,12 @@ static std::vector<file_entry> scan_lines(const std::string &text, const std::st
     std::string name = eq == std::string::npos ? "" : trimmed(body.substr(0, eq));
     // Mended: a line that is not "name = value", or names no setting, was ignored without a word.
     if (name.empty()) {
-      messages.push_back(at + "not a \"name = value\" line, ignored: \"" + excerpt(body) + "\"");
+      messages.push_back({line_no, at + "not a \"name = value\" line, ignored: \"" + excerpt(body) + "\""});
       continue;
     }
     if (!known_setting(name)) {
-      messages.push_back(at + "unknown setting \"" + excerpt(name) + "\", ignored: \"" + excerpt(body) +
-                         "\"");
+      messages.push_back(
+          {line_no, at + "unknown setting \"" + excerpt(name) + "\", ignored: \"" + excerpt(body) + "\""});
       continue;
     }
     bool seen = false;
@@ -292,31 +302,59 @@ struct setting_sources {
   bool environment;
 };
 
+// Where a value came from: named for messages, and the line the messages are sorted by.
+struct value_source {
+  std::string where;
+  int line;
+};
+
 // One setting's value: its environment variable when looked at, set and not empty, else the file's
-// entry; false when neither has it. Where names the source for messages.
+// entry; false when neither has it.
 static bool setting_value(const setting_sources &from, const char *name, std::string &value,
-                          std::string &where) {
+                          value_source &source) {
   if (from.environment) {
     std::string env_name = ENV_PREFIX;
     for (const char *c = name; *c != '\0'; c++) env_name += (char)std::toupper((unsigned char)*c);
     const char *env = std::getenv(env_name.c_str());
     if (env != nullptr && env[0] != '\0') {
       value = env;
-      where = env_name;
+      source = {env_name, ENV_LINE};
       return true;
     }
   }
   for (const file_entry &e : from.entries)
     if (strcasecmp(e.name.c_str(), name) == 0) {
       value = e.value;
-      where = std::string(name) + " in " + from.file + ":" + std::to_string(e.line);
+      source = {std::string(name) + " in " + from.file + ":" + std::to_string(e.line), e.line};
       return true;
     }
   return false;
 }
 
-static std::string bad_value(const std::string &where, const std::string &value, const char *used) {
-  return "Unknown value \"" + excerpt(value) + "\" for " + where + "; using \"" + used + "\"";
+// What each kind of setting takes, named in the message for a value it cannot use.
+static const char *const DISPLAY_VALUES = "original, window or fullscreen";
+static const char *const SOUND_VALUES = "on or off";
+
+static std::string scale_values() { return "auto or a whole number from 1 to " + std::to_string(SCALE_MAX); }
+static std::string pad_values() {
+  return "button numbers from 0 to " + std::to_string(PAD_BUTTONS - 1) +
+         " apart by spaces or commas, or none";
+}
+static std::string speed_values() {
+  return "a whole number from " + std::to_string(SPEED_MIN) + " to " + std::to_string(SPEED_FULL);
+}
+static std::string volume_values() { return "a whole number from 0 to " + std::to_string(VOLUME_MAX); }
+
+static std::string key_values() {
+  std::string names = "a letter, a digit, f1 to f12, pad0 to pad9";
+  for (const named_key &k : NAMED_KEYS) names += std::string(", ") + k.name;
+  return names;
+}
+
+static line_message bad_value(const value_source &source, const std::string &value,
+                              const std::string &allowed, const std::string &used) {
+  return {source.line, "Unknown value \"" + excerpt(value) + "\" for " + source.where +
+                           " (allowed: " + allowed + "); using \"" + used + "\""};
 }
 
 static bool read_display(const std::string &value, display_mode &display) {
@@ -377,22 +415,32 @@ static bool may_share(action a, action b) {
   return (a == ACT_CONTINUE && b != ACT_QUIT) || (b == ACT_CONTINUE && a != ACT_QUIT);
 }
 
-// Puts the defaults back for every two actions that overlap, with a message naming both, until none
-// do; the defaults never overlap, so this ends.
-static void resolve_conflicts(settings_rec &s, std::string *key_texts, std::vector<std::string> &messages) {
+// The text and the file's line of each action's key and buttons, for the messages about them; line 0 is a
+// default.
+struct action_sources {
+  std::string key_texts[ACTION_COUNT];
+  int key_lines[ACTION_COUNT] = {};
+  int pad_lines[ACTION_COUNT] = {};
+};
+
+// Puts the defaults back for every two actions that overlap, with a message naming both at the later of
+// their lines, until none do; the defaults never overlap, so this ends.
+static void resolve_conflicts(settings_rec &s, action_sources &src, std::vector<line_message> &messages) {
   const settings_rec defaults = default_settings();
   for (bool changed = true; changed;) {
     changed = false;
     for (const key_setting &a : KEY_SETTINGS)
       for (const key_setting &b : KEY_SETTINGS) {
         if (a.act >= b.act || may_share(a.act, b.act) || s.keys[a.act] != s.keys[b.act]) continue;
-        messages.push_back(std::string("Settings ") + a.name + " and " + b.name + " name the same key \"" +
-                           excerpt(key_texts[b.act]) + "\"; using \"" + a.default_key + "\" and \"" +
-                           b.default_key + "\"");
+        messages.push_back({std::max(src.key_lines[a.act], src.key_lines[b.act]),
+                            std::string("Settings ") + a.name + " and " + b.name + " name the same key \"" +
+                                excerpt(src.key_texts[b.act]) + "\"; using \"" + a.default_key + "\" and \"" +
+                                b.default_key + "\""});
         s.keys[a.act] = defaults.keys[a.act];
         s.keys[b.act] = defaults.keys[b.act];
-        key_texts[a.act] = a.default_key;
-        key_texts[b.act] = b.default_key;
+        src.key_texts[a.act] = a.default_key;
+        src.key_texts[b.act] = b.default_key;
+        src.key_lines[a.act] = src.key_lines[b.act] = 0;
         changed = true;
       }
     for (const key_setting &a : PAD_SETTINGS)
@@ -401,11 +449,13 @@ static void resolve_conflicts(settings_rec &s, std::string *key_texts, std::vect
         if (a.act >= b.act || may_share(a.act, b.act) || both == 0) continue;
         int button = 0;
         while ((both & (1u << button)) == 0) button++;
-        messages.push_back(std::string("Settings ") + a.name + " and " + b.name + " name the same button " +
-                           std::to_string(button) + "; using \"" + a.default_key + "\" and \"" +
-                           b.default_key + "\"");
+        messages.push_back({std::max(src.pad_lines[a.act], src.pad_lines[b.act]),
+                            std::string("Settings ") + a.name + " and " + b.name + " name the same button " +
+                                std::to_string(button) + "; using \"" + a.default_key + "\" and \"" +
+                                b.default_key + "\""});
         s.pad[a.act] = defaults.pad[a.act];
         s.pad[b.act] = defaults.pad[b.act];
+        src.pad_lines[a.act] = src.pad_lines[b.act] = 0;
         changed = true;
       }
   }
@@ -414,41 +464,51 @@ static void resolve_conflicts(settings_rec &s, std::string *key_texts, std::vect
 static settings_parse_rec parse_from(const std::string &text, const std::string &file, bool environment) {
   settings_parse_rec out{default_settings(), {}};
   settings_rec &s = out.settings;
-  std::vector<file_entry> entries = scan_lines(text, file, out.messages);
+  std::vector<line_message> messages;
+  std::vector<file_entry> entries = scan_lines(text, file, messages);
   const setting_sources from{entries, file, environment};
-  std::string value, where;
-  if (setting_value(from, "display", value, where) && !read_display(value, s.display))
-    out.messages.push_back(bad_value(where, value, "window"));
-  if (setting_value(from, "scale", value, where) && !read_scale(value, s.scale))
-    out.messages.push_back(bad_value(where, value, "auto"));
-  if (setting_value(from, "sound", value, where) && !read_sound(value, s.sound))
-    out.messages.push_back(bad_value(where, value, "on"));
-  if (setting_value(from, "volume", value, where) && !read_volume(value, s.volume))
-    out.messages.push_back(bad_value(where, value, std::to_string(VOLUME_DEFAULT).c_str()));
-  if (setting_value(from, "timer", value, where) && !read_sound(value, s.timer))
-    out.messages.push_back(bad_value(where, value, "off"));
-  if (setting_value(from, "ghost", value, where) && !read_sound(value, s.ghost))
-    out.messages.push_back(bad_value(where, value, "off"));
-  if (setting_value(from, "speed", value, where) && !read_speed(value, s.speed))
-    out.messages.push_back(bad_value(where, value, std::to_string(SPEED_FULL).c_str()));
-  std::string key_texts[ACTION_COUNT];
+  std::string value;
+  value_source source;
+  if (setting_value(from, "display", value, source) && !read_display(value, s.display))
+    messages.push_back(bad_value(source, value, DISPLAY_VALUES, "window"));
+  if (setting_value(from, "scale", value, source) && !read_scale(value, s.scale))
+    messages.push_back(bad_value(source, value, scale_values(), "auto"));
+  if (setting_value(from, "sound", value, source) && !read_sound(value, s.sound))
+    messages.push_back(bad_value(source, value, SOUND_VALUES, "on"));
+  if (setting_value(from, "volume", value, source) && !read_volume(value, s.volume))
+    messages.push_back(bad_value(source, value, volume_values(), std::to_string(VOLUME_DEFAULT)));
+  if (setting_value(from, "timer", value, source) && !read_sound(value, s.timer))
+    messages.push_back(bad_value(source, value, SOUND_VALUES, "off"));
+  if (setting_value(from, "ghost", value, source) && !read_sound(value, s.ghost))
+    messages.push_back(bad_value(source, value, SOUND_VALUES, "off"));
+  if (setting_value(from, "speed", value, source) && !read_speed(value, s.speed))
+    messages.push_back(bad_value(source, value, speed_values(), std::to_string(SPEED_FULL)));
+  action_sources src;
   for (const key_setting &k : KEY_SETTINGS) {
-    key_texts[k.act] = k.default_key;
-    if (!setting_value(from, k.name, value, where)) continue;
+    src.key_texts[k.act] = k.default_key;
+    if (!setting_value(from, k.name, value, source)) continue;
     int code = key_code_of(value.c_str());
     if (code != 0) {
       s.keys[k.act] = code;
-      key_texts[k.act] = value;
+      src.key_texts[k.act] = value;
+      src.key_lines[k.act] = source.line;
     } else {
-      out.messages.push_back(bad_value(where, value, k.default_key));
+      messages.push_back(bad_value(source, value, key_values(), k.default_key));
     }
   }
   for (const key_setting &k : PAD_SETTINGS) {
-    if (setting_value(from, k.name, value, where) && !read_buttons(value, s.pad[k.act]))
-      out.messages.push_back(bad_value(where, value, k.default_key));
+    if (!setting_value(from, k.name, value, source)) continue;
+    if (read_buttons(value, s.pad[k.act]))
+      src.pad_lines[k.act] = source.line;
+    else
+      messages.push_back(bad_value(source, value, pad_values(), k.default_key));
   }
   // Mended: two actions on one key were taken silently, so that with key_quit = left walking left quit.
-  resolve_conflicts(s, key_texts, out.messages);
+  resolve_conflicts(s, src, messages);
+  // Mended (M37): the messages came in the order the settings are read, not the file's.
+  std::stable_sort(messages.begin(), messages.end(),
+                   [](const line_message &a, const line_message &b) { return a.line < b.line; });
+  for (line_message &m : messages) out.messages.push_back(std::move(m.text));
   return out;
 }
 
