@@ -49,15 +49,39 @@ TEST(CommandLine, AnsweredBeforeAnyWindow) {
       {"'" + away + "/gone.cpn'", 1, "\n" + away + "/gone.cpn does not exits.  ", ""},
       {"folder.cpn", 1, "\n" + away + "/folder.cpn does not exits.  ", ""},
       {"-- -dash.maz", 1, "\n" + away + "/-dash.maz does not exits.  ", ""},
+      {"-V", 0, "keyhop " KEYHOP_PROJECT_VERSION "\n", ""},
+      {"-x", 2, "", "keyhop: unknown option -x\n" + usage},
+      // M38: a name the game does not play is answered here too, on standard error, when it exists.
+      {"notes.txt", 1, "",
+       "keyhop: " + away + "/notes.txt is neither a level (.maz) nor a campaign (.cpn).\n"},
+      {"gone.txt", 1, "\n" + away + "/gone.txt does not exits.  ", ""},
   };
+  std::ofstream(away + "/notes.txt") << "not a level\n";
   for (auto &c : cases) {
     SCOPED_TRACE(c.args);
     command_run run = run_in(away, game_dir() + "/keyhop", c.args);
     EXPECT_EQ(run.status, c.status);
-    if (c.args == "--help")
+    if (c.args == "--help") {
       EXPECT_EQ(run.out.rfind(usage, 0), 0u) << run.out;
-    else
+      EXPECT_EQ(run_in(away, game_dir() + "/keyhop", "-h").out, run.out);
+    } else
       EXPECT_EQ(run.out, c.out);
     EXPECT_EQ(run.err, c.err);
   }
+}
+
+// The help names the keys and the settings file the game would read.
+TEST(CommandLine, HelpNamesTheKeysAndTheSettingsFile) {
+  std::string away = temp_dir() + "/away";
+  std::filesystem::create_directories(away);
+  const char *old = std::getenv("XDG_CONFIG_HOME");
+  std::string saved = old != nullptr ? old : "";
+  setenv("XDG_CONFIG_HOME", "/home/player/conf", 1);
+  command_run run = run_in(away, game_dir() + "/keyhop", "--help");
+  old != nullptr ? setenv("XDG_CONFIG_HOME", saved.c_str(), 1) : unsetenv("XDG_CONFIG_HOME");
+  EXPECT_EQ(run.status, 0);
+  for (const char *piece :
+       {"-h, --help", "-V, --version", "Left and Right walk", "Up jumps", "Space shoots", "P pauses",
+        "Esc quits", "Settings (keys, display, sound): /home/player/conf/keyhop/keyhop.cfg\n"})
+    EXPECT_NE(run.out.find(piece), std::string::npos) << piece << " in\n" << run.out;
 }

@@ -21,9 +21,9 @@ command_rec read_command_line(int argc, char **argv) {
     std::string arg = argv[i];
     if (!options_over && arg == "--") {
       options_over = true;
-    } else if (!options_over && arg == "--help") {
+    } else if (!options_over && (arg == "--help" || arg == "-h")) {
       return {COMMAND_HELP, false, "", ""};
-    } else if (!options_over && arg == "--version") {
+    } else if (!options_over && (arg == "--version" || arg == "-V")) {
       return {COMMAND_VERSION, false, "", ""};
     } else if (!options_over && arg.size() > 1 && arg[0] == '-') {
       return {COMMAND_BAD, false, "", "unknown option " + arg};
@@ -42,17 +42,30 @@ std::string resolve_path(const std::string &folder, const std::string &file) {
   return folder + "/" + file;
 }
 
+// The keys are the defaults; the settings file, named with where it is looked for, can change them.
+static void print_help() {
+  std::printf("%s", USAGE);
+  std::printf(
+      "Plays a keyhop level (.maz) or campaign (.cpn); without a file, asks for one.\n"
+      "  -h, --help     show this help and leave\n"
+      "  -V, --version  show the version and leave\n"
+      "\n"
+      "Keys: Left and Right walk, Up jumps, Space shoots, P pauses and plays on, Esc quits;\n"
+      "on the end screens Enter goes on. A gamepad's stick walks, A jumps, B or X shoots,\n"
+      "Start pauses and goes on, Back quits.\n"
+      "\n");
+  std::string path = settings_path();
+  if (path.empty())
+    std::printf("Settings (keys, display, sound): none, as neither XDG_CONFIG_HOME nor HOME is set.\n");
+  else
+    std::printf("Settings (keys, display, sound): %s\n", path.c_str());
+}
+
 // Mended: a level or campaign can be given on the command line, not only chosen in the file selector.
 std::optional<std::string> take_command_line(int argc, char **argv) {
   command_rec cmd = read_command_line(argc, argv);
   switch (cmd.kind) {
-    case COMMAND_HELP:
-      std::printf("%s", USAGE);
-      std::printf(
-          "Plays a keyhop level (.maz) or campaign (.cpn); without a file, asks for one.\n"
-          "  --help     show this help and leave\n"
-          "  --version  show the version and leave\n");
-      std::exit(0);
+    case COMMAND_HELP: print_help(); std::exit(0);
     case COMMAND_VERSION: std::printf("keyhop %s\n", KEYHOP_VERSION); std::exit(0);
     case COMMAND_BAD: std::fprintf(stderr, "keyhop: %s\n%s", cmd.bad.c_str(), USAGE); std::exit(EXIT_USAGE);
     case COMMAND_PLAY: break;
@@ -67,6 +80,11 @@ std::optional<std::string> take_command_line(int argc, char **argv) {
   // A folder is missing as a level, as it is when chosen in the file selector.
   if (!found_here || stat(path.c_str(), &st) != 0 || S_ISDIR(st.st_mode)) {
     print_missing(path.c_str());
+    std::exit(1);
+  }
+  // Mended (M38): a name without an extension opened a window only to show its box; it is answered here.
+  if (mode_of(path.c_str()) == MODE_UNKNOWN) {
+    std::fprintf(stderr, "keyhop: %s is neither a level (.maz) nor a campaign (.cpn).\n", path.c_str());
     std::exit(1);
   }
   return path;
