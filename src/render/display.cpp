@@ -1,4 +1,4 @@
-// The finished picture onto the screen: opening the display, scaling, the scaled selector and alert box.
+// The finished picture onto the screen: opening the display, scaling, the scaled selector and message box.
 #include <allegro.h>
 // After the library's header: its X resources, for sending the picture to its window.
 #include <sys/ipc.h>
@@ -470,10 +470,70 @@ int select_file(const char *message, char *path, const char *ext, int size, int 
   return chosen;
 }
 
+// The message box's layout in the picture's pixels: a line of space around the text and, with some more,
+// between the text and the buttons; the lines apart by a few rows, where the library's alert sets them
+// touching.
+static constexpr int LINE_LEADING = 2;
+static constexpr int BUTTON_MIN_W = 64;
+static constexpr int BUTTON_TEXT_PAD = 16;  // across a button, around its text
+static constexpr int BUTTON_H_PAD = 6;      // up and down a button, around its text
+static constexpr int BOX_LINES_MAX = 3;
+static constexpr int BOX_BUTTONS_MAX = 2;
+
 int alert_box(const char *line1, const char *line2, const char *line3, const char *button1,
               const char *button2, int key1, int key2) {
+  const int pad = text_height(font), line_h = pad + LINE_LEADING;
+  const char *lines[BOX_LINES_MAX];
+  int line_count = 0, text_w = 0;
+  for (const char *line : {line1, line2, line3})
+    if (line != nullptr) {
+      lines[line_count++] = line;
+      text_w = std::max(text_w, gui_strlen(line));
+    }
+  const char *buttons[BOX_BUTTONS_MAX] = {button1, button2};
+  const int keys[BOX_BUTTONS_MAX] = {key1, key2};
+  const int button_count = button2 != nullptr ? 2 : 1;
+  int button_w = BUTTON_MIN_W;
+  for (int b = 0; b < button_count; b++)
+    button_w = std::max(button_w, gui_strlen(buttons[b]) + BUTTON_TEXT_PAD);
+  const int buttons_w = button_count * button_w + (button_count - 1) * pad;
+  const int box_w = std::max(text_w, buttons_w) + 2 * pad;
+  const int button_h = pad + BUTTON_H_PAD;
+  const int buttons_y = pad + line_count * line_h + pad + LINE_LEADING;
+  const int box_h = buttons_y + button_h + pad;
+
+  // The box, its lines, its buttons, a yield so that the dialog's loop sleeps, and the end mark.
+  DIALOG dialog[1 + BOX_LINES_MAX + BOX_BUTTONS_MAX + 2] = {};
+  int n = 0;
+  dialog[n++] = {d_shadow_box_proc, 0, 0, box_w, box_h, 0, 0, 0, 0, 0, 0, nullptr, nullptr, nullptr};
+  for (int i = 0; i < line_count; i++)
+    dialog[n++] = {
+        d_ctext_proc, box_w / 2, pad + i * line_h, 0, line_h, 0, 0, 0, 0, 0, 0, const_cast<char *>(lines[i]),
+        nullptr,      nullptr};
+  const int first_button = n;
+  for (int b = 0; b < button_count; b++)
+    dialog[n++] = {d_button_proc,
+                   (box_w - buttons_w) / 2 + b * (button_w + pad),
+                   buttons_y,
+                   button_w,
+                   button_h,
+                   0,
+                   0,
+                   keys[b],
+                   D_EXIT,
+                   0,
+                   0,
+                   const_cast<char *>(buttons[b]),
+                   nullptr,
+                   nullptr};
+  dialog[n++] = {d_yield_proc, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, nullptr, nullptr, nullptr};
+  set_dialog_color(dialog, gui_fg_color, gui_bg_color);
+  centre_dialog(dialog);
+
   show_mouse(screen);
-  int chosen = scaled_dialog([&] { return alert(line1, line2, line3, button1, button2, key1, key2); });
+  int closed = scaled_dialog([&] { return popup_dialog(dialog, first_button); });
   show_mouse(nullptr);
-  return chosen;
+  // Esc takes the last button, as in the library's own alert.
+  return closed >= first_button && closed < first_button + button_count ? closed - first_button + 1
+                                                                        : button_count;
 }

@@ -628,6 +628,22 @@ def wait_message_box(game, text, buttons=("OK",)):
     return game.wait_screen("the message box", shown)
 
 
+BUTTON_TEXT_INSET = 3  # a button's frame lies this many rows above its text
+
+
+def expect_spaced_box(game, shot, text, buttons=("OK",)):
+    """The box's lines stand apart, and a whole line of space lies between its text and its buttons."""
+    lines = textwrap.wrap(text, BOX_COLUMNS, break_long_words=False, break_on_hyphens=False)
+    tops = [shot.find_text(game.looks, line)[1] for line in lines]
+    # The last button's words are in no line of the game's boxes.
+    button_top = shot.find_text(game.looks, buttons[-1])[1] - BUTTON_TEXT_INSET
+    if any(b - a <= GLYPH for a, b in zip(tops, tops[1:])):
+        raise Failure("the box's lines touch: rows %s" % tops)
+    if button_top - (tops[-1] + GLYPH) < GLYPH:
+        raise Failure("less than a line between the box's text (row %d) and its buttons (row %d)"
+                      % (tops[-1], button_top))
+
+
 def click_text(game, shot, text):
     at = shot.find_text(game.looks, text)
     x = game.left + (at[0] + GLYPH * len(text) // 2) * game.scale
@@ -641,7 +657,8 @@ def click_text(game, shot, text):
 def case_missing_level(game):
     choose(game, "missing.maz")
     missing = os.path.join(game.folder, "missing.maz")
-    wait_message_box(game, "%s does not exits." % missing)
+    shot = wait_message_box(game, "%s does not exits." % missing)
+    expect_spaced_box(game, shot, "%s does not exits." % missing)
     game.tap("Return")
     expect_end(game, 1, "\n%s does not exits.  " % missing)
 
@@ -827,6 +844,7 @@ def case_progress_start_over(game):
     try:
         choose(second, "tour.cpn")
         shot = wait_message_box(second, CONTINUE_AT_2, PROGRESS_BUTTONS)
+        expect_spaced_box(second, shot, CONTINUE_AT_2, PROGRESS_BUTTONS)
         click_text(second, shot, "Start over")
         second.wait_screen("the first level", play_screen(looks))
         walk_to_win(second, looks, "Right")
