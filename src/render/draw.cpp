@@ -154,9 +154,10 @@ void draw_all(int cam_tile_x, int prev_cam_tile_x, int cam_tile_y, int prev_cam_
   if (cam_tile_x != prev_cam_tile_x || cam_tile_y != prev_cam_tile_y || redraw_flag != 0)
     rebuild_layer(cam_tile_x, cam_tile_y);
   blit(buff2, buff, cam_pixel_x + TILE, cam_pixel_y + TILE, 0, 0, SCREEN_W_PX, PLAY_H_PX);
-  draw_player();
   int view_x = cam_tile_x * TILE + cam_pixel_x;
   int view_y = cam_tile_y * TILE + cam_pixel_y;
+  draw_ghost(view_x, view_y);
+  draw_player();
   draw_spikes(view_x, view_y);
   draw_enemies(view_x, view_y);
   draw_bullets(view_x, view_y);

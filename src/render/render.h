@@ -4,6 +4,7 @@
 #include <allegro.h>
 
 #include <cstdint>
+#include <string>
 #include <vector>
 
 // Objects of the game's datafile, by index.
@@ -93,6 +94,30 @@ void draw_enemies(int view_x, int view_y);
 void draw_bullets(int view_x, int view_y);
 void draw_shot(int view_x, int view_y);
 void draw_status_bar();
+
+// The level's time as the timer shows it: play frames at TIME_MS_PER_FRAME, in seconds with hundredths.
+constexpr int TIME_MS_PER_FRAME = 11;
+std::string time_text(long play_frames);
+// Where the best run's figure stood at a play frame, in world pixels, and how it was drawn.
+struct ghost_rec {
+  int32_t x;
+  int32_t y;
+  int32_t facing;
+  int32_t anim_frame;
+};
+// What is drawn beside the game's own pictures, set before each frame; nothing unless asked for, so
+// that every pixel is the game's own.
+struct overlay_rec {
+  bool timer = false;
+  long play_frames = 0;  // the frames played since the level began, this one included
+  // The best run's figure at each of its play frames; none, or a run shorter than this one, shows none.
+  const std::vector<ghost_rec> *ghost = nullptr;
+};
+extern overlay_rec overlay;
+// The time at the status bar's right end, when asked for; called after the bar is drawn.
+void draw_timer();
+// The ghost at the frame's play frame, see-through, before the player and the hazards, when asked for.
+void draw_ghost(int view_x, int view_y);
 
 // How the picture reaches the player: the library's own choice at 320 x 200, a window, or the whole
 // desktop without changing the monitor's mode.

@@ -1,4 +1,4 @@
-// The status bar under the play area: health, keys held, ammunition and the shot mark.
+// The status bar under the play area: health, keys held, ammunition, the shot mark and the timer.
 #include <allegro.h>
 
 #include <cstdio>
@@ -36,4 +36,5 @@ void draw_status_bar() {
   // The mark runs one pixel past the icon's bottom-right corner.
   if (you_bullet.active != 0 || you.shot_delay > 0)
     line(buff, AMMO_ICON_X, TEXT_Y, AMMO_ICON_X + AMMO_ICON_PX, TEXT_Y + AMMO_ICON_PX - 1, COL_END_SCREEN);
+  draw_timer();
 }

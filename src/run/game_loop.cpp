@@ -22,6 +22,7 @@
 
 static constexpr int CARRY_PIXEL = 16;  // a leftward carry leaves the pixel offset here
 static constexpr int LAST_PIXEL = 15;
+static_assert(TIME_MS_PER_FRAME == FRAME_MS, "the timer counts the frames at the game's own pace");
 
 // One axis of the camera step; the count goes up for every step taken and down at the far limit.
 static int camera_axis(int32_t screen_pos, int far_zone, int near_zone, int max_tile, int32_t &tile,
@@ -86,6 +87,7 @@ void begin_play(camera_rec &cam) {
     count = camera_step(cam);
   } while (count > 0);
   you.fire_delay = 0;
+  overlay.play_frames = 0;
   pause_level_start();
 }
 
@@ -130,6 +132,7 @@ bool play_frame(camera_rec &cam) {
   frame_events = 0;
   // A paused frame is still paced as a frame, so the loop sleeps, but no rule runs and nothing moves.
   if (pause_look()) return false;
+  overlay.play_frames++;
   frame_rules(cam);
   draw_all(cam.cam_tile_x, cam.prev_cam_tile_x, cam.cam_tile_y, cam.prev_cam_tile_y, cam.cam_pixel_x,
            cam.cam_pixel_y);

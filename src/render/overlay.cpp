@@ -1,0 +1,58 @@
+// What the player may ask to see over the game's own pictures: the level's time and the best run's ghost.
+#include <allegro.h>
+
+#include <cstdio>
+
+#include "player/player.h"
+#include "render/render.h"
+
+overlay_rec overlay;
+
+static constexpr int BAR_TEXT_Y = PLAY_H_PX + 1;
+static constexpr int GLYPH_W = 8;  // the library's font is 8 pixels a character
+static constexpr long MS_PER_S = 1000;
+static constexpr long MS_PER_HUNDREDTH = 10;
+
+std::string time_text(long play_frames) {
+  long ms = play_frames * TIME_MS_PER_FRAME;
+  char text[32];
+  std::snprintf(text, sizeof(text), "%ld.%02ld", ms / MS_PER_S, ms % MS_PER_S / MS_PER_HUNDREDTH);
+  return text;
+}
+
+// At the bar's right end, which the health, the keys and the ammunition never reach.
+void draw_timer() {
+  if (!overlay.timer) return;
+  std::string text = time_text(overlay.play_frames);
+  int x = SCREEN_W_PX - (int)text.size() * GLYPH_W;
+  textout_ex(buff, font, text.c_str(), x, BAR_TEXT_Y, COL_STATUS_TEXT, COL_BLACK);
+}
+
+// Every other pixel of the player's picture, and only where the frame shows the open background: the
+// ghost lies under the player and the hazards, which are drawn after it, and never over a tile such as
+// a key, a door or a wall.
+void draw_ghost(int view_x, int view_y) {
+  if (overlay.ghost == nullptr || overlay.play_frames < 1 ||
+      overlay.play_frames > (long)overlay.ghost->size())
+    return;
+  const ghost_rec &g = (*overlay.ghost)[overlay.play_frames - 1];
+  BITMAP *image;
+  if (g.anim_frame == 0)
+    image = (BITMAP *)data[OBJ_PLAYER1].dat;
+  else if (g.anim_frame == 1)
+    image = (BITMAP *)data[OBJ_PLAYER2].dat;
+  else
+    return;
+  long left = (long)g.x - view_x, top = (long)g.y - view_y;
+  for (int r = 0; r < image->h; r++) {
+    long y = top + r;
+    if (y < 0 || y >= PLAY_H_PX) continue;
+    for (int c = 0; c < image->w; c++) {
+      long x = left + c;
+      if (x < 0 || x >= SCREEN_W_PX || (x + y) % 2 != 0) continue;
+      int from = g.facing == FACING_LEFT ? image->w - 1 - c : c;
+      int colour = image->line[r][from];
+      if (colour != COL_BLACK && buff->line[y][x] == COL_BACKGROUND) buff->line[y][x] = (uint8_t)colour;
+    }
+  }
+}
