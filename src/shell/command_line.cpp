@@ -9,6 +9,8 @@
 #include <optional>
 #include <string>
 
+#include "run/campaign.h"
+#include "shell/settings.h"
 #include "world/world.h"
 
 static constexpr int EXIT_USAGE = 2;
