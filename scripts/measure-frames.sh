@@ -5,4 +5,4 @@ cd "$(dirname "$0")/.."
 scripts/install-deps.sh
 cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
 cmake --build build -j "$(nproc)"
-exec timeout 300 python3 tests/e2e/keyhop_e2e.py --game-dir build/game --probe build/tests/keyhop_e2e_probe measure
+exec timeout 1200 python3 tests/e2e/keyhop_e2e.py --game-dir build/game --probe build/tests/keyhop_e2e_probe measure

@@ -90,8 +90,6 @@ int picture_y_at(int screen_y) {
   return std::clamp((screen_y - picture.y) / picture.scale, 0, SCREEN_H_PX - 1);
 }
 
-// The picture in the screen's own pixel format, coloured through the palette at 320 x 200.
-static BITMAP *coloured;
 // One row of the enlarged picture, copied to each of the scale's screen lines.
 static std::vector<uint8_t> wide_row;
 // What the screen shows, in palette indices and the palette it was coloured through, so that only the
@@ -101,44 +99,74 @@ static PALETTE shown_palette;
 static bool shown_whole;
 // Whether the rows shown went to the window image or to the library's screen.
 static bool shown_own;
+// Each palette index in the screen's pixel format, as the library colours it, for the depth it was
+// learnt at; 0 until then.
+static uint8_t colour8[PAL_SIZE];
+static uint16_t colour16[PAL_SIZE];
+static uint8_t colour24[PAL_SIZE][3];
+static uint32_t colour32[PAL_SIZE];
+static int colours_depth;
 
 void show_whole_picture_next() { shown_whole = false; }
 
+// The library colours a row holding every index once, through the palette in force.
+static void learn_colours(int depth) {
+  BITMAP *indices = create_bitmap_ex(PICTURE_DEPTH, PAL_SIZE, 1);
+  BITMAP *coloured = create_bitmap_ex(depth, PAL_SIZE, 1);
+  for (int i = 0; i < PAL_SIZE; i++) indices->line[0][i] = (uint8_t)i;
+  blit(indices, coloured, 0, 0, 0, 0, PAL_SIZE, 1);
+  const uint8_t *row = coloured->line[0];
+  for (int i = 0; i < PAL_SIZE; i++) {
+    switch ((depth + 7) / 8) {
+      case 1: colour8[i] = row[i]; break;
+      case 2: std::memcpy(&colour16[i], row + 2 * i, 2); break;
+      case 3: std::memcpy(colour24[i], row + 3 * i, 3); break;
+      default: std::memcpy(&colour32[i], row + 4 * i, 4); break;
+    }
+  }
+  destroy_bitmap(coloured);
+  destroy_bitmap(indices);
+  colours_depth = depth;
+}
+
 // A scale known when compiled lets the compiler write each block of a row in one go.
 template <typename PIXEL, int SCALE>
-static void widen_by(const PIXEL *src, PIXEL *dst) {
-  for (int x = 0; x < SCREEN_W_PX; x++, dst += SCALE)
-    for (int k = 0; k < SCALE; k++) dst[k] = src[x];
+static void widen_by(const uint8_t *src, PIXEL *dst, const PIXEL *colour) {
+  for (int x = 0; x < SCREEN_W_PX; x++, dst += SCALE) {
+    PIXEL c = colour[src[x]];
+    for (int k = 0; k < SCALE; k++) dst[k] = c;
+  }
 }
 
 template <typename PIXEL>
-static void widen(const uint8_t *from, int scale) {
-  const PIXEL *src = (const PIXEL *)from;
+static void widen(const uint8_t *src, int scale, const PIXEL *colour) {
   PIXEL *dst = (PIXEL *)wide_row.data();
   switch (scale) {
-    case 2: widen_by<PIXEL, 2>(src, dst); return;
-    case 3: widen_by<PIXEL, 3>(src, dst); return;
-    case 4: widen_by<PIXEL, 4>(src, dst); return;
-    case 5: widen_by<PIXEL, 5>(src, dst); return;
-    case 6: widen_by<PIXEL, 6>(src, dst); return;
+    case 1: widen_by<PIXEL, 1>(src, dst, colour); return;
+    case 2: widen_by<PIXEL, 2>(src, dst, colour); return;
+    case 3: widen_by<PIXEL, 3>(src, dst, colour); return;
+    case 4: widen_by<PIXEL, 4>(src, dst, colour); return;
+    case 5: widen_by<PIXEL, 5>(src, dst, colour); return;
+    case 6: widen_by<PIXEL, 6>(src, dst, colour); return;
   }
   for (int x = 0; x < SCREEN_W_PX; x++, dst += scale)
-    for (int k = 0; k < scale; k++) dst[k] = src[x];
+    for (int k = 0; k < scale; k++) dst[k] = colour[src[x]];
 }
 
 // Three bytes a pixel have no integer type of their own.
 static void widen_24(const uint8_t *src, int scale) {
   uint8_t *dst = wide_row.data();
-  for (int x = 0; x < SCREEN_W_PX; x++, src += 3)
-    for (int k = 0; k < scale; k++, dst += 3) std::memcpy(dst, src, 3);
+  for (int x = 0; x < SCREEN_W_PX; x++)
+    for (int k = 0; k < scale; k++, dst += 3) std::memcpy(dst, colour24[src[x]], 3);
 }
 
+// A row of palette indices, coloured and widened into wide_row in one pass.
 static void widen_row(const uint8_t *src, int bytes, int scale) {
   switch (bytes) {
-    case 1: widen<uint8_t>(src, scale); break;
-    case 2: widen<uint16_t>(src, scale); break;
+    case 1: widen<uint8_t>(src, scale, colour8); break;
+    case 2: widen<uint16_t>(src, scale, colour16); break;
     case 3: widen_24(src, scale); break;
-    default: widen<uint32_t>(src, scale); break;
+    default: widen<uint32_t>(src, scale, colour32); break;
   }
 }
 
@@ -252,21 +280,22 @@ static bool window_image_serves() {
   return window_image != nullptr && (_mouse_screen == nullptr || (gfx_capabilities & GFX_HW_CURSOR) != 0);
 }
 
-// Each picture pixel becomes a block of scale x scale screen pixels: a row is coloured and widened
-// once and copied to its lines, the same pixels the library's stretch_blit gives, without its general
+// Each picture pixel becomes a block of scale x scale screen pixels: a row is coloured and widened in
+// one pass and copied to its lines, the same pixels the library's stretch_blit gives, without its general
 // stepping. Rows the screen already shows, through the same palette, are left alone; the rows between the
 // first and the last that changed reach the window in one request.
 static void show_picture(BITMAP *bmp) {
   int depth = bitmap_color_depth(screen);
-  if (depth != PICTURE_DEPTH && (coloured == nullptr || bitmap_color_depth(coloured) != depth)) {
-    if (coloured != nullptr) destroy_bitmap(coloured);
-    coloured = create_bitmap_ex(depth, SCREEN_W_PX, SCREEN_H_PX);
-  }
   if (shown == nullptr) shown = create_bitmap_ex(PICTURE_DEPTH, SCREEN_W_PX, SCREEN_H_PX);
   PALETTE palette;
   get_palette(palette);
   if (std::memcmp(palette, shown_palette, sizeof(PALETTE)) != 0) {
     std::memcpy(shown_palette, palette, sizeof(PALETTE));
+    shown_whole = false;
+    colours_depth = 0;
+  }
+  if (colours_depth != depth) {
+    learn_colours(depth);
     shown_whole = false;
   }
   // Going from one way to the other, the screen taken holds an older picture.
@@ -287,16 +316,8 @@ static void show_picture(BITMAP *bmp) {
     std::memcpy(shown->line[y], bmp->line[y], SCREEN_W_PX);
     first = std::min(first, y);
     last = y;
-    const uint8_t *row = bmp->line[y];
-    if (depth != PICTURE_DEPTH) {
-      // The library colours through the palette in force.
-      blit(bmp, coloured, 0, y, 0, y, SCREEN_W_PX, 1);
-      row = coloured->line[y];
-    }
-    if (scale > 1) {
-      widen_row(row, bytes, scale);
-      row = wide_row.data();
-    }
+    widen_row(bmp->line[y], bytes, scale);
+    const uint8_t *row = wide_row.data();
     for (int k = 0; k < scale; k++) {
       uint8_t *line =
           own ? (uint8_t *)window_image->data + (size_t)(y * scale + k) * window_image->bytes_per_line

@@ -65,15 +65,21 @@ SHORT_TEMP = "/tmp"
 BOX_COLUMNS = 36  # the widest line of the game's message box
 
 MEASURE_SCREEN = "1920x1080x24"
-MEASURE_RUNS = (("1", {"KEYHOP_SCALE": "1"}), ("2", {"KEYHOP_SCALE": "2"}), ("4", {"KEYHOP_SCALE": "4"}),
+MEASURE_RUNS = (("1", {"KEYHOP_SCALE": "1"}), ("4", {"KEYHOP_SCALE": "4"}),
                 ("5 (fullscreen)", {"KEYHOP_DISPLAY": "fullscreen", "KEYHOP_SCALE": "auto"}))
-MEASURE_SELECTOR_S = 5.0
-MEASURE_PLAY_S = 8.0
-MEASURE_WALK_S = 5.0
+MEASURE_ROUNDS = 3
+MEASURE_STAND_S = 8.0
+MEASURE_SCROLL_S = 5.0
+SCROLL_SETTLE_S = 0.3  # the first held frames, before the view is under way
 FRAME_MIN_MS = 11.0
 MEDIAN_LOW_MS, MEDIAN_HIGH_MS = 11.0, 11.2
-PLAY_SELECTOR_LIMIT = 1.2
-SCALE_GROWTH_LIMIT = 1.5
+# The targets: a share of one core standing, context switches a second standing, X requests per
+# scrolling frame, and game + X server scrolling at a scale against scale 1.
+STANDING_LIMIT = 0.025
+SWITCHES_LIMIT = 250
+REQUESTS_LIMIT = 2
+SCALE4_LIMIT = 1.15
+FULLSCREEN_LIMIT = 1.3
 
 
 class Failure(Exception):
@@ -476,12 +482,6 @@ class Game:
             self.stdout.close()
         if self.own_server:
             self.server.stop()
-
-    def cpu_seconds(self):
-        """User and system time of the program so far, from the kernel's account of it."""
-        with open("/proc/%d/stat" % self.proc.pid) as f:
-            fields = f.read().rsplit(")", 1)[1].split()
-        return (int(fields[11]) + int(fields[12])) / os.sysconf("SC_CLK_TCK")
 
 
 # --- what the screens show -----------------------------------------------------------------------
@@ -1188,89 +1188,174 @@ def status_bar_shown(looks):
     return lambda shot: shot.text_at(looks, "health=3", 0, STATUS_TEXT_Y, text, black, TEXT_ROWS_SHOWN)
 
 
-def cpu_share(game, seconds):
-    """The program's processor time over the next seconds, as a share of one core."""
-    t0, c0 = time.monotonic(), game.cpu_seconds()
+# The scrolling levels: the player starts right of the camera's dead zone on a floor across the whole
+# grid, so that from the first frame Right is held the view moves a pixel every frame, for 1,160 frames.
+SCROLL_START = (20, 9)
+SCROLL_FLOOR = floor(10, 0, MAP_W - 1)
+CROWD_ROWS = range(1, 8)  # above the player's row: everything there is drawn, nothing reaches the player
+CROWD_TILES = (150, 153, 160, 151, 154, 2, 152, 155, 3)  # keys, doors, ammunition and walls in turn
+CROWD_PATROL = 48
+
+
+def write_scroll_levels(folder):
+    write_level(os.path.join(folder, "scroll.maz"), {**SCROLL_FLOOR, SCROLL_START: T_START})
+    # Every cell above the player a tile, 300 patrols among them.
+    cells = {(c, r): CROWD_TILES[(c + r) % len(CROWD_TILES)] for r in CROWD_ROWS for c in range(MAP_W)}
+    enemies = []
+    for n in range(ENEMY_COUNT):
+        x, y = (n % MAP_W) * TILE, (2 + 2 * (n // MAP_W)) * TILE
+        enemies.append([x, y, 1, x - CROWD_PATROL // 2, x + CROWD_PATROL // 2, 0, 0, 0, 0, 0, 0, 0, 1,
+                        1 + n % 3, n % 2, 0])
+    write_level(os.path.join(folder, "crowd.maz"), {**cells, **SCROLL_FLOOR, SCROLL_START: T_START}, enemies)
+
+
+def per_thread(pid, name, read):
+    """read applied to a /proc file of each of a process's threads, summed; threads gone meanwhile count 0."""
+    total = 0
+    for task in os.listdir("/proc/%d/task" % pid):
+        try:
+            with open("/proc/%d/task/%s/%s" % (pid, task, name)) as f:
+                total += read(f.read())
+        except (FileNotFoundError, ProcessLookupError):
+            pass
+    return total
+
+
+def process_seconds(pid):
+    """Processor time of all of a process's threads so far, in nanoseconds from the scheduler's account."""
+    return per_thread(pid, "schedstat", lambda text: int(text.split()[0])) / 1e9
+
+
+def context_switches(pid):
+    """Context switches of all of a process's threads so far, voluntary or not."""
+    return per_thread(pid, "status", lambda text: sum(int(line.split()[1]) for line in text.splitlines()
+                                                      if line.split()[0].endswith("ctxt_switches:")))
+
+
+def watch(game, seconds):
+    """The game's and the X server's shares of one core and the game's context switches a second over
+    the next seconds."""
+    pids = (game.proc.pid, game.server.proc.pid)
+    t0, c0, s0 = time.monotonic(), [process_seconds(p) for p in pids], context_switches(game.proc.pid)
     time.sleep(seconds)
-    return (game.cpu_seconds() - c0) / (time.monotonic() - t0)
+    t1, c1, s1 = time.monotonic(), [process_seconds(p) for p in pids], context_switches(game.proc.pid)
+    return {"game": (c1[0] - c0[0]) / (t1 - t0), "x": (c1[1] - c0[1]) / (t1 - t0),
+            "switches": (s1 - s0) / (t1 - t0), "start": t0}
 
 
-def measure_walking(args, server, workdir, env):
-    """Walking along a long floor, the view scrolling in every frame: the share of a core."""
-    game = Game(args, workdir, server=server, env=env)
-    try:
-        choose(game, "long.maz")
-        game.wait_screen("the level's first frame", play_screen(game.looks))
-        game.hold("Right")
-        walking = cpu_share(game, MEASURE_WALK_S)
-        game.hold("Escape")
-        status, _ = game.wait_exit()
-    finally:
-        game.stop()
-    if status != 0:
-        raise Failure("keyhop ended with status %d" % status)
-    return walking
+def read_frame_log(path):
+    """Each frame's length in milliseconds and its X requests (None where the game does not count them)."""
+    frames = []
+    with open(path) as f:
+        for line in f:
+            parts = line.split()
+            if parts:
+                frames.append((int(parts[0]) / 1000.0, int(parts[1]) if len(parts) > 1 else None))
+    return frames
 
 
-def measure_one(args, server, workdir, env):
-    """The selector, then standing still in the first shipped level; returns both shares of a core and
-    the lengths of the frames played, in milliseconds."""
+def frames_since(frames, seconds):
+    """The frames of the log's last seconds: a run is ended right after it is measured."""
+    taken, total = [], 0.0
+    for frame in reversed(frames):
+        total += frame[0] / 1000.0
+        if total > seconds:
+            break
+        taken.append(frame)
+    return taken
+
+
+def measure_run(args, server, workdir, env, level, scrolling):
+    """The game started on a level, standing or walking right with the view moving in every frame."""
     log_path = os.path.join(workdir, "frames.log")
     game = Game(args, workdir, server=server, env=dict(env, KEYHOP_FRAME_LOG=log_path))
-    looks = game.looks
     try:
         shutil.copy2(os.path.join(args.game_dir, FIRST_SHIPPED_LEVEL), game.folder)
-        game.wait_screen("the file selector", selector_shown(looks))
-        time.sleep(SELECTOR_SETTLE_S)
-        selector = cpu_share(game, MEASURE_SELECTOR_S)
-        game.type_text(FIRST_SHIPPED_LEVEL)
-        game.tap("Return")
-        game.wait_screen("the level's first frame", status_bar_shown(looks))
-        playing = cpu_share(game, MEASURE_PLAY_S)
+        write_scroll_levels(game.folder)
+        choose(game, level)
+        game.wait_screen("the level's first frame", status_bar_shown(game.looks))
+        if scrolling:
+            game.hold("Right")
+            time.sleep(SCROLL_SETTLE_S)
+        got = watch(game, MEASURE_SCROLL_S if scrolling else MEASURE_STAND_S)
         game.hold("Escape")
         status, _ = game.wait_exit()
+        ended = time.monotonic()
     finally:
         game.stop()
     if status != 0:
         raise Failure("keyhop ended with status %d" % status)
-    with open(log_path) as f:
-        return selector, playing, [int(line) / 1000.0 for line in f if line.strip()]
+    frames = read_frame_log(log_path)
+    measured = frames_since(frames, ended - got["start"])
+    requests = [r for _, r in measured if r is not None]
+    got["requests"] = sum(requests) / len(requests) if requests else None
+    got["frames"] = [ms for ms, _ in frames]
+    return got
+
+
+def median_of(runs, key):
+    values = [r[key] for r in runs if r[key] is not None]
+    return statistics.median(values) if values else None
 
 
 def measure(args, workdir):
-    """One virtual desktop of MEASURE_SCREEN, the game on it at each of MEASURE_RUNS in turn."""
+    """One virtual desktop of MEASURE_SCREEN; in each of MEASURE_ROUNDS rounds the game stands on the first
+    shipped level and scrolls on a plain and on a crowded level at each of MEASURE_RUNS in turn, so that
+    the runs compared lie side by side. Medians of the rounds."""
     server = Server(workdir, MEASURE_SCREEN)
-    rows = []
+    kinds = (("standing", FIRST_SHIPPED_LEVEL, False), ("scrolling", "scroll.maz", True),
+             ("crowded", "crowd.maz", True))
+    runs = {}
     try:
-        for label, env in MEASURE_RUNS:
-            folder = os.path.join(workdir, label.split()[0])
-            os.makedirs(os.path.join(folder, "walk"))
-            rows.append((label,) + measure_one(args, server, folder, env)
-                        + (measure_walking(args, server, os.path.join(folder, "walk"), env),))
+        for round_number in range(MEASURE_ROUNDS):
+            for label, env in MEASURE_RUNS:
+                for kind, level, scrolling in kinds:
+                    folder = os.path.join(workdir, "%d-%s-%s" % (round_number, label.split()[0], kind))
+                    os.makedirs(folder)
+                    runs.setdefault((label, kind), []).append(measure_run(args, server, folder, env, level,
+                                                                          scrolling))
     finally:
         server.stop()
-    print("| scale | selector | playing | playing ÷ selector | walking | frames | min | median | max |")
-    print("|---|---|---|---|---|---|---|---|---|")
+
+    def pct(value):
+        return "%.1f %%" % (100 * value)
+
+    print("| scale | standing: game | X server | switches/s | scrolling: game | X server | game + X "
+          "| X requests a frame | crowded: game | game + X | frames: min | median | max |")
+    print("|---|---|---|---|---|---|---|---|---|---|---|---|---|")
     ok = True
-    for label, selector, playing, frames, walking in rows:
-        ratio = playing / selector
+    both = {}
+    for label, _ in MEASURE_RUNS:
+        stand, scroll, crowd = (runs[(label, kind)] for kind, _, _ in kinds)
+        frames = [ms for r in stand + scroll + crowd for ms in r["frames"]]
         median = statistics.median(frames)
-        print("| %s | %.1f %% | %.1f %% | %.2f | %.1f %% | %d | %.3f | %.3f | %.3f |"
-              % (label, 100 * selector, 100 * playing, ratio, 100 * walking, len(frames), min(frames), median,
-                 max(frames)))
-        if ratio > PLAY_SELECTOR_LIMIT:
-            print("MISSED: %s: playing above %.1f times the selector" % (label, PLAY_SELECTOR_LIMIT))
+        requests = median_of(scroll, "requests")
+        both[label.split()[0]] = statistics.median(r["game"] + r["x"] for r in scroll)
+        row = (label, pct(median_of(stand, "game")), pct(median_of(stand, "x")), "%.0f" % median_of(stand, "switches"),
+               pct(median_of(scroll, "game")), pct(median_of(scroll, "x")), pct(both[label.split()[0]]),
+               "%.2f" % requests if requests is not None else "not counted", pct(median_of(crowd, "game")),
+               pct(statistics.median(r["game"] + r["x"] for r in crowd)), "%.3f" % min(frames), "%.3f" % median,
+               "%.3f" % max(frames))
+        print("| " + " | ".join(row) + " |")
+        if median_of(stand, "game") > STANDING_LIMIT:
+            print("MISSED: %s: standing above %s of a core" % (label, pct(STANDING_LIMIT)))
+            ok = False
+        if median_of(stand, "switches") > SWITCHES_LIMIT:
+            print("MISSED: %s: more than %d context switches a second standing" % (label, SWITCHES_LIMIT))
+            ok = False
+        if requests is None or requests > REQUESTS_LIMIT:
+            print("MISSED: %s: more than %d X requests a scrolling frame" % (label, REQUESTS_LIMIT))
             ok = False
         if min(frames) < FRAME_MIN_MS or not MEDIAN_LOW_MS <= median <= MEDIAN_HIGH_MS:
             print("MISSED: %s: a frame under %.1f ms or the median outside %.1f..%.1f ms"
                   % (label, FRAME_MIN_MS, MEDIAN_LOW_MS, MEDIAN_HIGH_MS))
             ok = False
-    by_scale = {label.split()[0]: playing for label, _, playing, _, _ in rows}
-    growth = by_scale["4"] / by_scale["1"]
-    print("playing at scale 4 ÷ playing at scale 1: %.2f" % growth)
-    if growth > SCALE_GROWTH_LIMIT:
-        print("MISSED: playing at scale 4 above %.1f times scale 1" % SCALE_GROWTH_LIMIT)
-        ok = False
+    for name, label, limit in (("4", "scale 4", SCALE4_LIMIT), ("5", "fullscreen", FULLSCREEN_LIMIT)):
+        ratio = both[name] / both["1"]
+        print("scrolling, game + X server, %s ÷ scale 1: %.2f" % (label, ratio))
+        if ratio > limit:
+            print("MISSED: %s above %.2f times scale 1" % (label, limit))
+            ok = False
     return ok
 
 
