@@ -4,8 +4,6 @@
 #include <allegro/platform/aintunix.h>
 #include <unistd.h>
 
-#include <chrono>
-
 #include "input/input.h"
 #include "support.h"
 
@@ -41,7 +39,22 @@ JOYSTICK_DRIVER fake_driver = {JOY_TYPE_FAKE, "fake",    "fake",    "fake",    f
                                fake_calibrate};
 _DRIVER_INFO fake_list[] = {{JOY_TYPE_FAKE, &fake_driver, TRUE}, {0, nullptr, 0}};
 _DRIVER_INFO *fake_drivers() { return fake_list; }
-_DRIVER_INFO *linux_drivers() { return _linux_joystick_driver_list; }
+// The library's own Linux driver, each of its starts counted: every start is a look for a device.
+JOYSTICK_DRIVER counted_linux;
+int (*linux_init)() = nullptr;
+int linux_starts = 0;
+int counted_linux_init() {
+  linux_starts++;
+  return linux_init();
+}
+_DRIVER_INFO counted_list[] = {{JOY_TYPE_LINUX_ANALOGUE, &counted_linux, TRUE}, {0, nullptr, 0}};
+_DRIVER_INFO *counted_linux_drivers() {
+  for (_DRIVER_INFO *d = _linux_joystick_driver_list; d->driver != nullptr; d++)
+    if (d->id == JOY_TYPE_LINUX_ANALOGUE) counted_linux = *static_cast<JOYSTICK_DRIVER *>(d->driver);
+  linux_init = counted_linux.init;
+  counted_linux.init = counted_linux_init;
+  return counted_list;
+}
 
 // Puts a driver list in the place of the system driver's for one test, and takes the joystick out after.
 class Gamepad : public testing::Test {
@@ -201,20 +214,24 @@ TEST_F(Gamepad, APadPluggedInLaterIsFound) {
   EXPECT_EQ(device_held[ACT_JUMP], 1);
 }
 
-// No pad at all, through the library's own Linux driver: no joystick, no time lost, nothing held.
+// No pad at all, through the library's own Linux driver: the start looks for a device once and goes on
+// with no joystick, silently, and the frames before the next look is due neither look again nor hold
+// anything.
 TEST_F(Gamepad, NoPadStartsAtOnce) {
   if (access("/dev/input/js0", F_OK) == 0 || access("/dev/js0", F_OK) == 0)
     GTEST_SKIP() << "this machine has a joystick device";
-  use_drivers(linux_drivers);
-  auto start = std::chrono::steady_clock::now();
+  use_drivers(counted_linux_drivers);
+  linux_starts = 0;
   testing::internal::CaptureStdout();
   testing::internal::CaptureStderr();
+  // The start notes its time after this.
+  const int64_t before = monotonic_ns();
   input_start();
-  input_poll();
+  for (int frame = 0; frame < 3; frame++) input_poll_at(before + frame);
+  input_poll_at(before + PAD_RESCAN_S * NS_PER_S - 1);
   EXPECT_EQ(testing::internal::GetCapturedStdout(), "");
   EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
-  auto took = std::chrono::steady_clock::now() - start;
+  EXPECT_EQ(linux_starts, 1) << "one look for a device at the start, none again before the next look is due";
   EXPECT_EQ(num_joysticks, 0);
-  EXPECT_LT(std::chrono::duration_cast<std::chrono::milliseconds>(took).count(), 20);
   for (int a = 0; a < ACTION_COUNT; a++) EXPECT_EQ(device_held[a], 0) << a;
 }
