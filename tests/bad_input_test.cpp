@@ -298,9 +298,9 @@ TEST(BadInput, CampaignNamesAfterAWin) {
     std::string output;
   } cases[] = {
       {"no end marker", "\n", 0, ""},
-      {"over-long name", " " + std::string(FILENAME_SIZE, 'c'), 1,
+      {"over-long name", std::string(" ").append(FILENAME_SIZE, 'c'), 1,
        "\nA level name in the campaign is longer than 149 characters.  "},
-      {"zero bytes", "\n" + std::string(4096, '\0'), 1,
+      {"zero bytes", std::string("\n").append(4096, '\0'), 1,
        "\nA level name in the campaign holds a zero byte.  "},
   };
   for (auto &c : cases) {

@@ -161,7 +161,7 @@ TEST(LevelTool, TileUnitsAndNamesBuildTheRecordsTheyMean) {
   std::string text = "grid\n";
   for (int r = 0; r < MAP_H; r++) text += std::string(MAP_W, r == 3 ? '#' : '.') + "\n";
   text += "cell 7 3 -5\n";
-  text.replace(5 + 3 * 101 + 7, 1, "?");
+  text[5 + 3 * 101 + 7] = '?';
   text += "enemy 4 x=12t y=3t+2 move=vertical y_turn1=-1t y_turn2=40 kind=2 dir=1 alive=1 reserved6=-9\n";
   write_all(dir + "/l.txt", text);
   run_result r = run_tool(dir, "build " + dir + "/l.txt " + dir + "/l.maz");
