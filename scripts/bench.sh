@@ -2,11 +2,10 @@
 # Builds the game optimised and runs the frame and level-start benchmarks, five times each, reporting
 # the median; arguments go to the benchmark program (for example --benchmark_filter=rebuild). Then the
 # headless runner plays the whole shipped campaign five times, and its frames per second are reported.
-set -euo pipefail
-cd "$(dirname "$0")/.."
-scripts/install-deps.sh
-cmake -S . -B build-bench -G Ninja -DCMAKE_BUILD_TYPE=Release >/dev/null
-cmake --build build-bench -j "$(nproc)" --target keyhop_bench datafile levels keyhop-replay
+. "$(dirname "$0")/lib.sh"
+install_deps
+configure build-bench -DCMAKE_BUILD_TYPE=Release
+build build-bench keyhop_bench datafile levels keyhop-replay
 repetitions=5
 build-bench/bench/keyhop_bench --benchmark_repetitions="$repetitions" --benchmark_report_aggregates_only=true \
   --benchmark_min_time=0.5 "$@"

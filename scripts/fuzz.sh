@@ -5,14 +5,13 @@
 # the time. Corpora, findings and logs go under build-fuzz/, always by absolute path: the campaign
 # target changes folder, and a relative corpus would be silently skipped.
 #   scripts/fuzz.sh [SECONDS] [WORKERS]
-set -euo pipefail
-cd "$(dirname "$0")/.."
+. "$(dirname "$0")/lib.sh"
 seconds=${1:-600}
 workers=${2:-4}
-scripts/install-deps.sh
+install_deps
 root=$PWD
 out=$root/build-fuzz
-CC=clang CXX=clang++ cmake -S . -B "$out" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DKEYHOP_FUZZ=ON >/dev/null
+CC=clang CXX=clang++ configure "$out" -DKEYHOP_FUZZ=ON
 
 # Each target: its name, the largest input it is given, and how its corpus is seeded. The deep target
 # comes first, so that it is in the first round with the most time.

@@ -1,28 +1,15 @@
 #!/usr/bin/env bash
 # Builds the Debian package from the files git tracks, as they stand, in a copy of its own; checks it with
-# lintian and prints where the .deb is: build-deb/keyhop_VERSION_ARCH.deb. Build dependencies come from
-# apt-get. Two runs on the same files give the same .deb byte for byte, wherever and whenever they run.
-set -euo pipefail
-cd "$(dirname "$0")/.."
-
-sudo=""
-[ "$(id -u)" -ne 0 ] && sudo="sudo"
-apt_install() {
-  $sudo apt-get update -qq
-  DEBIAN_FRONTEND=noninteractive $sudo apt-get "$@"
+# lintian and prints where the .deb is: build-deb/keyhop_VERSION_ARCH.deb. scripts/install-deps.sh brings
+# the packaging tools and the build dependencies with everything else. Two runs on the same files give the
+# same .deb byte for byte, wherever and whenever they run.
+. "$(dirname "$0")/lib.sh"
+install_deps
+# A build dependency of debian/control that install-deps.sh lacks is named here, not installed aside.
+dpkg-checkbuilddeps || {
+  echo "package.sh: scripts/install-deps.sh lacks a build dependency of debian/control" >&2
+  exit 1
 }
-
-# dpkg-dev reads debian/control; lintian checks the result.
-tools=()
-for p in dpkg-dev lintian; do
-  dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed' || tools+=("$p")
-done
-[ ${#tools[@]} -eq 0 ] || apt_install install -y -qq --no-install-recommends "${tools[@]}"
-if ! dpkg-checkbuilddeps >/dev/null 2>&1; then
-  build_deps=$(perl -MDpkg::Control::Info -e \
-    'print Dpkg::Control::Info->new("debian/control")->get_source->{"Build-Depends"}')
-  apt_install satisfy -y -qq --no-install-recommends "$build_deps"
-fi
 
 version=$(dpkg-parsechangelog -SVersion)
 arch=$(dpkg-architecture -qDEB_HOST_ARCH)

@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
-# Installs what is missing, builds the game and starts it.
-set -euo pipefail
-cd "$(dirname "$0")/.."
-scripts/install-deps.sh
-cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
-cmake --build build
-exec build/game/keyhop
+# Installs what is missing, builds the game with its datafiles and levels (not the tests: scripts/test.sh
+# builds those) and starts it; arguments go to the game.
+. "$(dirname "$0")/lib.sh"
+install_deps
+configure build
+build build play
+exec build/game/keyhop "$@"

@@ -1,10 +1,15 @@
 #!/usr/bin/env bash
 # Installs what is missing, builds everything and runs every test: the suite, the suite again under
 # AddressSanitizer and UndefinedBehaviorSanitizer, a short run of each fuzz target, and the Debian package.
-set -euo pipefail
-cd "$(dirname "$0")/.."
-scripts/install-deps.sh
+. "$(dirname "$0")/lib.sh"
+install_deps
 jobs=$(nproc)
+
+# Every stage's temporary files go into a folder of this run's, which must be empty at the end: after a
+# run with no failure, a file left there counts as a failed test. Tests that fail keep their files
+# there to be looked into.
+run_tmp=$(mktemp -d)
+export TMPDIR=$run_tmp
 
 # Every stage adds to these; the last line of the output is "N passed, N failed". A build that fails
 # counts as one failed test and its stage's tests are not run.
@@ -15,8 +20,7 @@ failed=0
 ctest_stage() {
   local dir=$1 log summary
   shift
-  if ! cmake -S . -B "$dir" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo "$@" >/dev/null ||
-    ! cmake --build "$dir" -j "$jobs"; then
+  if ! configure "$dir" "$@" || ! build "$dir"; then
     echo "== $dir: the build failed"
     failed=$((failed + 1))
     return
@@ -71,6 +75,14 @@ failed=$((failed + fuzz_failed))
 
 # The Debian package: built, checked by lintian, compared with cmake --install, unpacked and played.
 status_stage tests/package/check-package.sh build
+
+left=$(ls -A "$TMPDIR")
+if [ -n "$left" ]; then
+  echo "== left in the temporary folder $TMPDIR:"$'\n'"$left"
+  [ "$failed" -gt 0 ] || failed=1
+else
+  rmdir "$TMPDIR"
+fi
 
 echo "$passed passed, $failed failed"
 [ "$failed" -eq 0 ]

@@ -3,11 +3,10 @@
 # runner built in BUILD_DIR (default build). Only for a change of the rules that an issue asks for: the
 # suite compares every line of these files, and git diff shows what the change did.
 #   scripts/update-golden.sh [BUILD_DIR]
-set -euo pipefail
-cd "$(dirname "$0")/.."
+. "$(dirname "$0")/lib.sh"
 dir=${1:-build}
-cmake -S . -B "$dir" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
-cmake --build "$dir" --target keyhop-replay datafile levels
+configure "$dir"
+build "$dir" keyhop-replay datafile levels
 for replay in levels/replays/*.rep; do
   name=$(basename "$replay" .rep)
   # NAME.rep plays the level NAME.lvl, built as NAME.maz, or else the campaign NAME.cpn.

@@ -65,11 +65,12 @@ def random_level():
 
 
 class editor:
-    """The map editor with its own settings, data and runtime folders and the extension enabled."""
+    """The map editor with its own settings, data, runtime and temporary folders and the extension
+    enabled. Its lock files go into the temporary one, removed with the work folder."""
 
     def __init__(self, work, extension):
         self.env = dict(os.environ, QT_QPA_PLATFORM="offscreen")
-        for name in ("XDG_CONFIG_HOME", "XDG_DATA_HOME", "XDG_RUNTIME_DIR"):
+        for name in ("XDG_CONFIG_HOME", "XDG_DATA_HOME", "XDG_RUNTIME_DIR", "TMPDIR"):
             path = os.path.join(work, name.lower())
             os.makedirs(path, mode=0o700)
             self.env[name] = path
