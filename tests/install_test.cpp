@@ -112,10 +112,12 @@ TEST(Install, LevelToolsAndEditorExtensionWorkFromTheInstalledTree) {
   fs::path extensions = work / "config/tiled/extensions";
   fs::create_directories(extensions);
   fs::create_directory_symlink(tree / "share/keyhop/tiled", extensions / "keyhop");
-  for (const char *dir : {"data", "runtime"}) fs::create_directories(work / dir);
+  // The editor's lock files go into a temporary folder of the test's own, removed with it.
+  for (const char *dir : {"data", "runtime", "tmp"}) fs::create_directories(work / dir);
   fs::permissions(work / "runtime", fs::perms::owner_all);
   std::string tiled = "XDG_CONFIG_HOME=\"" + (work / "config").string() + "\" XDG_DATA_HOME=\"" +
                       (work / "data").string() + "\" XDG_RUNTIME_DIR=\"" + (work / "runtime").string() +
+                      "\" TMPDIR=\"" + (work / "tmp").string() +
                       "\" QT_QPA_PLATFORM=offscreen tiled --export-map ";
   fs::path level = tree / "lib/keyhop/02-keys.maz";
   ASSERT_EQ(run(in_away + tiled + "tmx \"" + level.string() + "\" keys.tmx 2>/dev/null"), 0);
