@@ -20,7 +20,7 @@ ENEMY_COUNT = 300
 LEVEL_BYTES = 59200
 FIELDS = ["x", "y", "move", "x_turn1", "x_turn2", "y_turn1", "y_turn2", "reserved1", "reserved2",
           "reserved3", "reserved4", "reserved5", "alive", "kind", "dir", "reserved6"]
-# The grid's glyphs as the README gives them: the dump is read through this table, the editor's
+# The grid's glyphs as docs/making-levels.md gives them: the dump is read through this table, the editor's
 # tiles through their 'code' property, so a code given the wrong picture or glyph shows.
 GLYPHS = {".": 0, "#": 1, "=": 2, "%": 3, "+": 4, "S": 9, "E": 10, ">": 100, "<": 101, "a": 150, "b": 151,
           "c": 152, "A": 153, "B": 154, "C": 155, "*": 160, "^": 200}
