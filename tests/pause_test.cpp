@@ -140,11 +140,13 @@ TEST(Pause, FocusLossPausesAndOnlyTheKeyResumes) {
     EXPECT_FALSE(play_frame(cam));
     hold(ACT_PAUSE, 0);
     // The caption lies across the middle of the playfield; the rest, status bar and all, stays.
-    const int caption_top = (PLAY_H_PX - text_height(font)) / 2;
+    const int caption_h =
+        2 * (PAUSE_BORDER_PX + PAUSE_PADDING_PX) + 2 * text_height(font) + PAUSE_LINE_GAP_PX;
+    const int caption_top = (PLAY_H_PX - caption_h) / 2;
     int changed_rows = 0;
     for (int y = 0; y < SCREEN_H_PX; y++) {
       bool same = std::memcmp(screen->line[y], before->line[y], SCREEN_W_PX) == 0;
-      bool in_caption = y >= caption_top && y < caption_top + text_height(font);
+      bool in_caption = y >= caption_top && y < caption_top + caption_h;
       EXPECT_TRUE(same || in_caption) << "row " << y;
       changed_rows += same ? 0 : 1;
     }

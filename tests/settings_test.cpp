@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <optional>
@@ -382,6 +383,89 @@ TEST_F(Settings, KeyNames) {
       {"left ", 0},
   };
   for (auto &c : cases) EXPECT_EQ(key_code_of(c.name), c.code) << "\"" << c.name << "\"";
+}
+
+// Every key the settings name reads back as itself, so a caption that names a key names one the player
+// can write.
+TEST_F(Settings, EveryKeyNameReadsBackAsItsKey) {
+  int named = 0;
+  for (int code = 1; code < KEY_MAX; code++) {
+    std::string name = key_name_of(code);
+    if (name.empty()) continue;
+    named++;
+    EXPECT_EQ(key_code_of(name.c_str()), code) << name;
+  }
+  // a..z, 0..9, pad0..pad9, f1..f12 and the named ones.
+  EXPECT_EQ(named, 26 + 10 + 10 + 12 + 38);
+}
+
+// The pause caption: a frame in the gold of the status bar around a black card, the text kept clear of
+// the frame by the padding, the playfield around it and the status bar untouched, and a second line
+// naming the pause key the settings give.
+TEST_F(Settings, ThePauseCaptionIsFramedAndNamesThePauseKey) {
+  const struct {
+    const char *settings;
+    const char *hint;
+  } cases[] = {{"", "P: play on"},
+               {"key_pause = f5\n", "F5: play on"},
+               {"key_pause = pad_enter\n", "Pad enter: play on"}};
+  setenv("XDG_CONFIG_HOME", dir_.c_str(), 1);
+  std::filesystem::create_directories(dir_ + "/keyhop");
+  for (auto &c : cases) {
+    SCOPED_TRACE(c.hint);
+    std::ofstream(dir_ + "/keyhop/keyhop.cfg") << c.settings;
+    fresh_run();
+    setup_drawing();
+    load_settings();
+    EXPECT_EQ(pause_hint(), c.hint);
+    const int behind = COL_BACKGROUND;
+    clear_to_color(buff, behind);
+    draw_pause_caption(buff);
+    int x0 = SCREEN_W_PX, y0 = SCREEN_H_PX, x1 = -1, y1 = -1;
+    for (int y = 0; y < SCREEN_H_PX; y++)
+      for (int x = 0; x < SCREEN_W_PX; x++)
+        if (getpixel(buff, x, y) != behind) {
+          x0 = std::min(x0, x), y0 = std::min(y0, y), x1 = std::max(x1, x), y1 = std::max(y1, y);
+        }
+    ASSERT_LT(y1, PLAY_H_PX);
+    EXPECT_EQ(x0 + x1, SCREEN_W_PX - 1);  // centred
+    EXPECT_NEAR(y0 + y1, PLAY_H_PX - 1, 1);
+    const int inner = PAUSE_BORDER_PX + PAUSE_PADDING_PX;
+    const int glyph = text_height(font);
+    EXPECT_EQ(y1 - y0 + 1, 2 * inner + 2 * glyph + PAUSE_LINE_GAP_PX);
+    EXPECT_EQ(x1 - x0 + 1,
+              2 * inner + glyph * (int)std::max(std::strlen(PAUSED_CAPTION), std::strlen(c.hint)));
+    // A frame that is not black on every side, and at least half a glyph of black between it and the text.
+    for (int p : {getpixel(buff, x0, (y0 + y1) / 2), getpixel(buff, x1, (y0 + y1) / 2),
+                  getpixel(buff, (x0 + x1) / 2, y0), getpixel(buff, (x0 + x1) / 2, y1)})
+      EXPECT_EQ(p, COL_PAUSE_BORDER);
+    EXPECT_NE(COL_PAUSE_BORDER, COL_BLACK);
+    int nearest_ink = SCREEN_W_PX;
+    for (int y = y0; y <= y1; y++)
+      for (int x = x0; x <= x1; x++) {
+        int d = std::min({x - x0, x1 - x, y - y0, y1 - y});
+        int p = getpixel(buff, x, y);
+        int want = d < PAUSE_BORDER_PX ? COL_PAUSE_BORDER : d < inner ? COL_BLACK : p;
+        ASSERT_EQ(p, want) << x << "," << y;
+        if (d >= PAUSE_BORDER_PX && p != COL_BLACK) nearest_ink = std::min(nearest_ink, d - PAUSE_BORDER_PX);
+      }
+    EXPECT_GE(nearest_ink, glyph / 2);
+    // The two lines as the font draws them, each in its own colour on black, one under the other.
+    const char *lines[] = {PAUSED_CAPTION, c.hint};
+    const int colours[] = {COL_PAUSE_TITLE, COL_PAUSE_HINT};
+    for (int l = 0; l < 2; l++) {
+      int w = glyph * (int)std::strlen(lines[l]);
+      BITMAP *want = create_bitmap(w, glyph);
+      clear_to_color(want, COL_BLACK);
+      textout_ex(want, font, lines[l], 0, 0, colours[l], COL_BLACK);
+      int lx = (SCREEN_W_PX - w) / 2, ly = y0 + inner + l * (glyph + PAUSE_LINE_GAP_PX);
+      int differ = 0;
+      for (int y = 0; y < glyph; y++)
+        for (int x = 0; x < w; x++) differ += getpixel(want, x, y) != getpixel(buff, lx + x, ly + y);
+      EXPECT_EQ(differ, 0) << lines[l];
+      destroy_bitmap(want);
+    }
+  }
 }
 
 TEST_F(Settings, RemappedKeysDriveTheSameActions) {

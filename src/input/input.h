@@ -5,6 +5,7 @@
 #include <array>
 #include <csignal>
 #include <cstdint>
+#include <string>
 
 #include "player/player.h"
 
@@ -30,6 +31,14 @@ uint32_t pad_actions(const pad_reading &r, const uint32_t buttons[ACTION_COUNT])
 // The library key code behind each action; arrows, Space, Esc, Enter and P by default.
 using action_keys = std::array<int, ACTION_COUNT>;
 extern action_keys action_key;
+// The library key code of a key name such as "left", "space", "a" or "lctrl", in any case; 0 when unknown.
+int key_code_of(const char *name);
+// The name the settings give a key code ("p", "space", "pad_enter"); empty for a key they do not name.
+std::string key_name_of(int code);
+// A key as a caption names it: "P", "Space", "F5", "Pad enter"; a key without a name by its code.
+std::string key_label(int code);
+// The names of the keys beyond letters, digits, f1..f12 and pad0..pad9, apart by ", ".
+std::string named_key_list();
 // The pad buttons behind each action, bit b for button b; Left and Right come from the stick as well.
 using action_buttons_rec = std::array<uint32_t, ACTION_COUNT>;
 extern action_buttons_rec action_buttons;

@@ -3,6 +3,9 @@
 
 #include <allegro.h>
 
+#include <algorithm>
+#include <string>
+
 #include "input/input.h"
 #include "player/player.h"
 #include "render/render.h"
@@ -17,10 +20,27 @@ void pause_level_start() {
   pause_was_held = held(ACT_PAUSE);
 }
 
-// Over the frozen playfield, in the end screens' colours; the status bar below it stays as it was.
+std::string pause_hint() { return key_label(action_key[ACT_PAUSE]) + PAUSE_HINT_TAIL; }
+
+// A black card with a gold frame in the middle of the frozen playfield, so the caption reads on any
+// picture behind it; the status bar below stays as it was.
+void draw_pause_caption(BITMAP *bmp) {
+  std::string hint = pause_hint();
+  int line_h = text_height(font);
+  int text_w = std::max(text_length(font, PAUSED_CAPTION), text_length(font, hint.c_str()));
+  int inner = PAUSE_BORDER_PX + PAUSE_PADDING_PX;
+  int w = text_w + 2 * inner, h = 2 * line_h + PAUSE_LINE_GAP_PX + 2 * inner;
+  int x = (SCREEN_W_PX - w) / 2, y = (PLAY_H_PX - h) / 2;
+  rectfill(bmp, x, y, x + w - 1, y + h - 1, COL_PAUSE_BORDER);
+  rectfill(bmp, x + PAUSE_BORDER_PX, y + PAUSE_BORDER_PX, x + w - 1 - PAUSE_BORDER_PX,
+           y + h - 1 - PAUSE_BORDER_PX, COL_BLACK);
+  textout_centre_ex(bmp, font, PAUSED_CAPTION, SCREEN_W_PX / 2, y + inner, COL_PAUSE_TITLE, -1);
+  textout_centre_ex(bmp, font, hint.c_str(), SCREEN_W_PX / 2, y + inner + line_h + PAUSE_LINE_GAP_PX,
+                    COL_PAUSE_HINT, -1);
+}
+
 static void draw_paused() {
-  textout_centre_ex(buff, font, PAUSED_CAPTION, SCREEN_W_PX / 2, (PLAY_H_PX - text_height(font)) / 2,
-                    COL_BACKGROUND, COL_BLACK);
+  draw_pause_caption(buff);
   show_frame();
 }
 

@@ -2,7 +2,22 @@
 // starts it again.
 #pragma once
 
+#include <allegro.h>
+
+#include <string>
+
 constexpr const char *PAUSED_CAPTION = "PAUSED";
+// The caption's second line follows the pause key: "P: play on", or the key the settings put there.
+constexpr const char *PAUSE_HINT_TAIL = ": play on";
+constexpr int PAUSE_PADDING_PX = 6;  // between the frame and the text, on every side
+constexpr int PAUSE_BORDER_PX = 2;
+constexpr int PAUSE_LINE_GAP_PX = 4;
+constexpr int COL_PAUSE_BORDER = 20;  // the gold ramp, as the status bar's text
+constexpr int COL_PAUSE_TITLE = 15;   // white
+constexpr int COL_PAUSE_HINT = 23;
+std::string pause_hint();
+// The caption, centred over the playfield of bmp (a frame of SCREEN_W_PX x SCREEN_H_PX).
+void draw_pause_caption(BITMAP *bmp);
 // Play starts unpaused at every level start, whatever happened to the focus before.
 void pause_level_start();
 // One look at the pause at the top of a frame; true when the frame does not play: while paused, and at

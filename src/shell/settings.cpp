@@ -30,55 +30,6 @@ static constexpr int PAD_BUTTONS = 32;
 static_assert(PAD_BUTTONS == MAX_JOYSTICK_BUTTONS, "one bit of a button mask per button the library reads");
 static constexpr size_t SETTINGS_MAX_BYTES = 64 * 1024;  // far more than every setting written out
 static constexpr size_t SETTINGS_CHUNK = 4096;
-static constexpr int FUNCTION_KEYS = 12;
-static constexpr int KEY_NAME_SIZE = 8;
-
-struct named_key {
-  const char *name;
-  int code;
-};
-
-// Letters, digits, keypad digits and function keys are named by rule in key_code_of; these are the others.
-static const named_key NAMED_KEYS[] = {
-    {"left", KEY_LEFT},
-    {"right", KEY_RIGHT},
-    {"up", KEY_UP},
-    {"down", KEY_DOWN},
-    {"space", KEY_SPACE},
-    {"esc", KEY_ESC},
-    {"enter", KEY_ENTER},
-    {"tab", KEY_TAB},
-    {"backspace", KEY_BACKSPACE},
-    {"insert", KEY_INSERT},
-    {"delete", KEY_DEL},
-    {"home", KEY_HOME},
-    {"end", KEY_END},
-    {"pageup", KEY_PGUP},
-    {"pagedown", KEY_PGDN},
-    {"lshift", KEY_LSHIFT},
-    {"rshift", KEY_RSHIFT},
-    {"lctrl", KEY_LCONTROL},
-    {"rctrl", KEY_RCONTROL},
-    {"alt", KEY_ALT},
-    {"altgr", KEY_ALTGR},
-    {"minus", KEY_MINUS},
-    {"equals", KEY_EQUALS},
-    {"comma", KEY_COMMA},
-    {"period", KEY_STOP},
-    {"slash", KEY_SLASH},
-    {"semicolon", KEY_COLON},
-    {"quote", KEY_QUOTE},
-    {"backslash", KEY_BACKSLASH},
-    {"openbrace", KEY_OPENBRACE},
-    {"closebrace", KEY_CLOSEBRACE},
-    {"tilde", KEY_TILDE},
-    {"pad_enter", KEY_ENTER_PAD},
-    {"pad_plus", KEY_PLUS_PAD},
-    {"pad_minus", KEY_MINUS_PAD},
-    {"pad_slash", KEY_SLASH_PAD},
-    {"pad_asterisk", KEY_ASTERISK},
-    {"pad_delete", KEY_DEL_PAD},
-};
 
 struct key_setting {
   const char *name;
@@ -101,26 +52,6 @@ static const key_setting PAD_SETTINGS[] = {
 
 static const char *const OTHER_SETTINGS[] = {"display", "scale", "sound", "volume",
                                              "timer",   "ghost", "speed"};
-
-int key_code_of(const char *name) {
-  size_t len = std::strlen(name);
-  // The library numbers these keys in runs: a..z, 0..9, keypad 0..9, F1..F12.
-  if (len == 1 && std::isalpha((unsigned char)name[0]))
-    return KEY_A + (std::tolower((unsigned char)name[0]) - 'a');
-  if (len == 1 && std::isdigit((unsigned char)name[0])) return KEY_0 + (name[0] - '0');
-  char spelled[KEY_NAME_SIZE];
-  for (int d = 0; d <= 9; d++) {
-    std::snprintf(spelled, sizeof(spelled), "pad%d", d);
-    if (strcasecmp(name, spelled) == 0) return KEY_0_PAD + d;
-  }
-  for (int f = 1; f <= FUNCTION_KEYS; f++) {
-    std::snprintf(spelled, sizeof(spelled), "f%d", f);
-    if (strcasecmp(name, spelled) == 0) return KEY_F1 + (f - 1);
-  }
-  for (const named_key &k : NAMED_KEYS)
-    if (strcasecmp(name, k.name) == 0) return k.code;
-  return 0;
-}
 
 // The buttons of a value such as "0", "1 2", "1, 2" or "none"; false when it is none of these.
 static bool read_buttons(const std::string &value, uint32_t &buttons) {
@@ -345,11 +276,7 @@ static std::string speed_values() {
 }
 static std::string volume_values() { return "a whole number from 0 to " + std::to_string(VOLUME_MAX); }
 
-static std::string key_values() {
-  std::string names = "a letter, a digit, f1 to f12, pad0 to pad9";
-  for (const named_key &k : NAMED_KEYS) names += std::string(", ") + k.name;
-  return names;
-}
+static std::string key_values() { return "a letter, a digit, f1 to f12, pad0 to pad9, " + named_key_list(); }
 
 static line_message bad_value(const value_source &source, const std::string &value,
                               const std::string &allowed, const std::string &used) {

@@ -44,7 +44,5 @@ settings_parse_rec parse_settings(const std::string &text, const std::string &fi
 // an unknown name, text that is not UTF-8, a bad value, two actions on one key or button. A faulty
 // setting keeps its default.
 settings_rec read_settings(const std::string &path);
-// The library key code of a key name such as "left", "space", "a" or "lctrl"; 0 when unknown.
-int key_code_of(const char *name);
 // Reads the player's settings and puts their keys and buttons behind the actions.
 settings_rec load_settings();
