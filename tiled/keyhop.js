@@ -111,7 +111,13 @@ function readLevel(fileName) {
             }
             edit.setTile(c, r, tile);
         }
-    if (others) map.addTileset(others);
+    if (others) {
+        // Mended (M39): the editor sizes a tileset of single pictures when tiles are added or taken away,
+        // from the pictures its tiles had then: a lone tile left it 0 x 0, and its json export could not
+        // be read back. A tile added and taken away again sizes it from them all.
+        others.removeTiles([others.addTile()]);
+        map.addTileset(others);
+    }
     edit.apply();
     map.addLayer(grid);
 
@@ -153,6 +159,8 @@ class LevelFault extends Error {}
 function intProperty(object, name, what) {
     const v = object.property(name);
     if (v === undefined) return undefined;
+    if (typeof v === "string")
+        throw new LevelFault(what + ": '" + name + "' is the text \"" + v + "\"; it must be an int property");
     if (!isInt32(v)) throw new LevelFault(what + ": '" + name + "' is " + v + ", not a 32-bit whole number");
     return v;
 }
@@ -224,7 +232,17 @@ function levelBytes(map) {
     for (let r = 0; r < MAP_H; r++)
         for (let c = 0; c < MAP_W; c++) {
             const tile = grid.tileAt(c, r);
-            if (!tile) continue;
+            if (!tile) {
+                // Mended (M39): a tile the editor could not load (a foreign tileset's missing picture, and no
+                // <tile> element for it) was saved as an empty cell, code 0.
+                const cell = grid.cellAt(c, r);
+                if (cell.empty) continue;
+                const missing = map.tilesets.filter(ts => ts.image && !File.exists(ts.image))
+                                    .map(ts => ts.name + " (" + ts.image + ")");
+                throw new LevelFault("cell " + c + " " + r + ": its tile " + cell.tileId +
+                                     " could not be loaded, so it has no int property 'code'" +
+                                     (missing.length ? "; missing pictures: " + missing.join(", ") : ""));
+            }
             const code = tile.property("code");
             if (!isInt32(code))
                 throw new LevelFault("cell " + c + " " + r + ": its tile has no int property 'code' (" +

@@ -60,6 +60,13 @@ def crafted_level():
     return level_bytes(grid, enemies)
 
 
+def lone_code_level():
+    """M39: one cell of one code without a picture: the 'other codes' tileset holds a single tile."""
+    grid = [0] * (MAP_W * MAP_H)
+    grid[2 * MAP_W + 5] = 7
+    return level_bytes(grid, {})
+
+
 def random_level():
     return random.Random(16).randbytes(LEVEL_BYTES)
 
@@ -225,6 +232,26 @@ def cell_without_code(root):
     data.text = ",".join(map(str, cells))
 
 
+def foreign_tile_without_picture(root):
+    """M39: a cell painted from a tileset of the designer's own whose picture has gone, its tile with no
+    <tile> element: the editor cannot load the tile, so nothing says its code."""
+    foreign = ET.Element("tileset", firstgid="1000", name="foreign", tilewidth="16", tileheight="16",
+                         tilecount="4", columns="2")
+    ET.SubElement(foreign, "image", source="gone.png", width="32", height="32")
+    root.insert(list(root).index(root.find("layer")), foreign)
+    data, cells = grid_data(root)
+    cells[0] = 1001
+    data.text = ",".join(map(str, cells))
+
+
+def kind_as_text(root):
+    for p in root.find("objectgroup").iter("property"):
+        if p.get("name") == "kind":
+            p.attrib.pop("type")
+            p.set("value", "2")
+            return
+
+
 def too_small(root):
     root.set("width", "99")
     layer = root.find("layer")
@@ -248,14 +275,15 @@ def main():
     shipped = sorted(f[:-4] for f in os.listdir(args.game_dir) if f.endswith(".maz"))
     for name in shipped:
         shutil.copy(os.path.join(args.game_dir, name + ".maz"), os.path.join(work, name + ".maz"))
-    for name, make in (("crafted", crafted_level), ("random", random_level)):
+    made = (("crafted", crafted_level), ("lone-code", lone_code_level), ("random", random_level))
+    for name, make in made:
         with open(os.path.join(work, name + ".maz"), "wb") as f:
             f.write(make())
 
     faults = []
     with concurrent.futures.ThreadPoolExecutor(WORKERS) as pool:
         jobs = [pool.submit(round_trip, ed, work, name, form)
-                for name in shipped + ["crafted", "random"] for form in ("tmx", "json")]
+                for name in shipped + [m[0] for m in made] for form in ("tmx", "json")]
         jobs += [pool.submit(check_agreement, ed, args.level_tool, work, name) for name in shipped + ["crafted"]]
         faults += [j.result() for j in jobs]
 
@@ -268,6 +296,10 @@ def main():
         ("broken-move", broken_move, "", r"qml: keyhop: .*: move 'sideways' is not horizontal, vertical, still"),
         ("cell-without-code", cell_without_code, "",
          r"qml: keyhop: .*: cell 0 0: its tile has no int property 'code'"),
+        ("foreign-without-picture", foreign_tile_without_picture, "",
+         r"qml: keyhop: .*: cell 0 0: its tile 1 could not be loaded, so it has no int property 'code'; "
+         r"missing pictures: foreign \(.*/gone.png\)"),
+        ("kind-as-text", kind_as_text, "", r"""qml: keyhop: .*: object 1 '.*': 'kind' is the text "2"; it must be"""),
         ("too-small", too_small, "", r"qml: keyhop: .*: the map is 99 x 100 cells; a level is 100 x 100"),
         ("no-folder", lambda root: None, "missing/", r"qml: keyhop: .*missing/no-folder.maz: cannot be written"),
     ]
@@ -321,7 +353,7 @@ def main():
         return 1
     shutil.rmtree(work)
     print("%d levels through tmx and json and back, %d cross-checked, %d edits: all as expected" %
-          (len(shipped) + 2, len(shipped) + 1, len(cases)))
+          (len(shipped) + len(made), len(shipped) + 1, len(cases)))
     return 0
 
 
