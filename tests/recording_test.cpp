@@ -1,6 +1,7 @@
 // A recording's text: the frames written back as the runner reads them, and the result lines.
 #include "shell/recording.h"
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -60,4 +61,27 @@ TEST(Recording, ResultLinesNameTheFirstFieldThatDiffers) {
   // A field the recording leaves out is not compared.
   std::vector<result_field> only_outcome = {{"outcome", "won"}};
   EXPECT_EQ(first_difference(only_outcome, played), "");
+}
+
+// A ghost's track comes back as it was written, runs of like moves taking one line; a text that is no
+// track, or a longer one than asked for, is refused.
+TEST(Recording, AGhostTrackIsReadBackWhole) {
+  std::vector<ghost_rec> track;
+  for (int i = 0; i < 30; i++) track.push_back({48 + i, 100, FACING_RIGHT, i / 7 % 2});
+  for (int i = 0; i < 10; i++) track.push_back({77, 100 - i * 2, FACING_LEFT, 0});
+  track.push_back({-5, 2000000000, FACING_LEFT, 1});
+  std::string text = ghost_text(track);
+  std::vector<ghost_rec> back;
+  ASSERT_TRUE(parse_ghost(text, 1000, back)) << text;
+  ASSERT_EQ(back.size(), track.size());
+  for (size_t i = 0; i < track.size(); i++) {
+    EXPECT_EQ(back[i].x, track[i].x) << i;
+    EXPECT_EQ(back[i].y, track[i].y) << i;
+    EXPECT_EQ(back[i].facing, track[i].facing) << i;
+    EXPECT_EQ(back[i].anim_frame, track[i].anim_frame) << i;
+  }
+  EXPECT_LT(std::count(text.begin(), text.end(), '\n'), 12) << text;
+  EXPECT_FALSE(parse_ghost(text, (long)track.size() - 1, back));
+  for (const char *bad : {"5 1 0 1\n", "5 1 0 1 0 9\n", "0 1 0 1 0\n", "x\n", "2 2000000000 0 1 0\n"})
+    EXPECT_FALSE(parse_ghost(bad, 1000, back)) << bad;
 }

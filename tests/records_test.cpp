@@ -52,7 +52,7 @@ TEST(Records, TheFastestRunIsKeptWithItsReplay) {
   for (auto &s : steps) {
     std::string replay = "# run of " + std::to_string(s.frames) + "\n" + std::to_string(s.frames) + " R\n";
     SCOPED_TRACE(record_id(s.key) + " " + std::to_string(s.frames));
-    EXPECT_EQ(store_record(folder, s.key, s.frames, replay), s.result);
+    EXPECT_EQ(store_record(folder, s.key, s.frames, replay, "ghost " + std::to_string(s.frames)), s.result);
     std::optional<best_rec> best = best_record(folder, LEVEL);
     ASSERT_TRUE(best);
     EXPECT_EQ(best->play_frames, s.best);
@@ -63,9 +63,12 @@ TEST(Records, TheFastestRunIsKeptWithItsReplay) {
                                                {"level-0123456789abcdef-assisted", 300},
                                                {"campaign-fedcba9876543210", 9000}}));
   // The replaced replay is gone and every temporary file went into place.
-  EXPECT_EQ(names_in(folder),
-            (std::vector<std::string>{"campaign-fedcba9876543210-9000.rep", "level-0123456789abcdef-420.rep",
-                                      "level-0123456789abcdef-assisted-300.rep", "records", "records.lock"}));
+  EXPECT_EQ(
+      names_in(folder),
+      (std::vector<std::string>{"campaign-fedcba9876543210-9000.ghost", "campaign-fedcba9876543210-9000.rep",
+                                "level-0123456789abcdef-420.ghost", "level-0123456789abcdef-420.rep",
+                                "level-0123456789abcdef-assisted-300.ghost",
+                                "level-0123456789abcdef-assisted-300.rep", "records", "records.lock"}));
 }
 
 // A level is known by what its file holds: a copy under another name is the same level, one changed cell
@@ -133,16 +136,16 @@ TEST(Records, DamagedSpecialOrOverSizeFilesAreIgnored) {
     EXPECT_NE(said.find(file), std::string::npos) << said;
     EXPECT_EQ(said.find('\n'), said.size() - 1) << "one line: " << said;
     if (c.kind != FOLDER) {
-      EXPECT_EQ(store_record(folder, CAMPAIGN, 77, "77 .\n"), RECORD_NEW_BEST);
+      EXPECT_EQ(store_record(folder, CAMPAIGN, 77, "77 .\n", ""), RECORD_NEW_BEST);
       EXPECT_EQ(read_records(folder), (records_map{{"campaign-fedcba9876543210", 77}}));
     } else {
       testing::internal::CaptureStdout();
-      EXPECT_EQ(store_record(folder, CAMPAIGN, 77, "77 .\n"), RECORD_FAILED);
+      EXPECT_EQ(store_record(folder, CAMPAIGN, 77, "77 .\n", ""), RECORD_FAILED);
       said = testing::internal::GetCapturedStdout();
       EXPECT_EQ(said.find('\n'), said.size() - 1) << "one line: " << said;
     }
     for (const std::string &name : names_in(folder))
-      if (name.ends_with(".rep")) fs::remove(folder + "/" + name);
+      if (name.ends_with(".rep") || name.ends_with(".ghost")) fs::remove(folder + "/" + name);
   }
 }
 
@@ -161,8 +164,8 @@ TEST(Records, TwoGamesWinningAtOnceLoseNothing) {
       for (int i = 0; i < WINS; i++) {
         long frames = 10000 - i * 2 - r;
         std::string replay = std::to_string(frames) + " .\n";
-        ok = store_record(folder, own, frames, replay) == RECORD_NEW_BEST && ok;
-        ok = store_record(folder, CAMPAIGN, frames, replay) != RECORD_FAILED && ok;
+        ok = store_record(folder, own, frames, replay, "") == RECORD_NEW_BEST && ok;
+        ok = store_record(folder, CAMPAIGN, frames, replay, "") != RECORD_FAILED && ok;
       }
       _exit(ok ? 0 : 1);
     }
@@ -182,5 +185,5 @@ TEST(Records, TwoGamesWinningAtOnceLoseNothing) {
   std::optional<best_rec> shared = best_record(folder, CAMPAIGN);
   ASSERT_TRUE(shared);
   EXPECT_EQ(read_text(shared->replay), std::to_string(last1) + " .\n");
-  EXPECT_EQ(names_in(folder).size(), 5u) << "three replays, the records file and its lock";
+  EXPECT_EQ(names_in(folder).size(), 8u) << "three replays and their ghosts, the records file and its lock";
 }

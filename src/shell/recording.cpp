@@ -2,6 +2,7 @@
 #include "shell/recording.h"
 
 #include <cinttypes>
+#include <climits>
 #include <cstdio>
 #include <sstream>
 
@@ -51,6 +52,55 @@ void replay_writer::frame(held_keys keys) {
 
 std::string replay_writer::text() const {
   return run_ == 0 ? lines_ : lines_ + std::to_string(run_) + " " + keys_text(last_) + "\n";
+}
+
+std::string ghost_text(const std::vector<ghost_rec> &track) {
+  std::string out = "# keyhop ghost: frames, then the move from the frame before, facing and picture\n";
+  int32_t x = 0, y = 0;
+  size_t i = 0;
+  while (i < track.size()) {
+    const ghost_rec &g = track[i];
+    int32_t dx = g.x - x, dy = g.y - y;
+    size_t n = 1;
+    while (i + n < track.size()) {
+      const ghost_rec &prev = track[i + n - 1], &next = track[i + n];
+      if (next.x - prev.x != dx || next.y - prev.y != dy || next.facing != g.facing ||
+          next.anim_frame != g.anim_frame)
+        break;
+      n++;
+    }
+    out += std::to_string(n) + " " + std::to_string(dx) + " " + std::to_string(dy) + " " +
+           std::to_string(g.facing) + " " + std::to_string(g.anim_frame) + "\n";
+    x = track[i + n - 1].x;
+    y = track[i + n - 1].y;
+    i += n;
+  }
+  return out;
+}
+
+bool parse_ghost(const std::string &text, long max_frames, std::vector<ghost_rec> &track) {
+  track.clear();
+  std::istringstream in(text);
+  std::string line;
+  int64_t x = 0, y = 0;
+  while (std::getline(in, line)) {
+    if (line.empty() || line[0] == '#') continue;
+    std::istringstream words(line);
+    long n;
+    int64_t dx, dy;
+    int facing, frame;
+    std::string more;
+    if (!(words >> n >> dx >> dy >> facing >> frame) || (words >> more) || n < 1 ||
+        n > max_frames - (long)track.size())
+      return false;
+    for (long k = 0; k < n; k++) {
+      x += dx;
+      y += dy;
+      if (x < INT32_MIN || x > INT32_MAX || y < INT32_MIN || y > INT32_MAX) return false;
+      track.push_back({(int32_t)x, (int32_t)y, facing, frame});
+    }
+  }
+  return true;
 }
 
 uint64_t state_checksum() {

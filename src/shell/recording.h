@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "render/render.h"
 #include "shell/records.h"
 
 // One bit per action of player.h: bit ACT_LEFT for Left, and so on.
@@ -45,6 +46,12 @@ struct run_result {
   uint64_t checksum = 0;
   uint64_t path = FNV_OFFSET;  // the player after every play frame, folded in by fnv1a
 };
+// The best run's figure, a ghost_rec for each play frame, as text: "COUNT DX DY FACING FRAME" lines for
+// frames in a row that move alike, DX and DY from the frame before (from 0, 0 for the first).
+std::string ghost_text(const std::vector<ghost_rec> &track);
+// The track of a ghost text; false for text that is not one, or holds more than max_frames.
+bool parse_ghost(const std::string &text, long max_frames, std::vector<ghost_rec> &track);
+
 // FNV-1a over the whole state of play that a frame can change.
 uint64_t state_checksum();
 

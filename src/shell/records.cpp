@@ -13,6 +13,8 @@
 
 static constexpr const char *RECORDS_NAME = "records";
 static constexpr const char *LOCK_NAME = "records.lock";
+static constexpr const char *REPLAY_EXTENSION = ".rep";
+static constexpr const char *GHOST_EXTENSION = ".ghost";
 static constexpr const char *HEADER = "# keyhop: the best time of each level and campaign, in play frames\n";
 static constexpr long RECORDS_MAX_BYTES = 1 << 20;  // far more than every level a player wins
 static constexpr long FRAMES_MAX = 1000000000;
@@ -104,23 +106,24 @@ records_map read_records(const std::string &folder) {
   return kept;
 }
 
-static std::string replay_name(const record_key &key, long play_frames) {
-  return record_id(key) + "-" + std::to_string(play_frames) + ".rep";
+static std::string run_name(const record_key &key, long play_frames, const char *extension) {
+  return record_id(key) + "-" + std::to_string(play_frames) + extension;
 }
 
 std::string best_replay_path(const std::string &folder, const record_key &key, long play_frames) {
-  return folder + "/" + replay_name(key, play_frames);
+  return folder + "/" + run_name(key, play_frames, REPLAY_EXTENSION);
 }
 
 std::optional<best_rec> best_record(const std::string &folder, const record_key &key) {
   records_map kept = read_records(folder);
   auto found = kept.find(record_id(key));
   if (found == kept.end()) return std::nullopt;
-  return best_rec{found->second, best_replay_path(folder, key, found->second)};
+  return best_rec{found->second, best_replay_path(folder, key, found->second),
+                  folder + "/" + run_name(key, found->second, GHOST_EXTENSION)};
 }
 
 record_result store_record(const std::string &folder, const record_key &key, long play_frames,
-                           const std::string &replay) {
+                           const std::string &replay, const std::string &ghost) {
   // Runs at once take turns, so that neither loses what the other kept.
   int lock = lock_state_folder(folder, LOCK_NAME);
   record_result result = lock >= 0 ? RECORD_NOT_BETTER : RECORD_FAILED;
@@ -134,10 +137,13 @@ record_result store_record(const std::string &folder, const record_key &key, lon
       kept[id] = play_frames;
       std::string text = HEADER;
       for (const auto &[name, frames] : kept) text += name + " " + std::to_string(frames) + "\n";
-      // The replay first: the records file never names a time whose replay is missing.
-      bool ok = replace_state_file(folder, replay_name(key, play_frames), replay) &&
+      // The run's files first: the records file never names a time whose replay is missing.
+      bool ok = replace_state_file(folder, run_name(key, play_frames, REPLAY_EXTENSION), replay) &&
+                replace_state_file(folder, run_name(key, play_frames, GHOST_EXTENSION), ghost) &&
                 replace_state_file(folder, RECORDS_NAME, text);
-      if (ok && old_frames) unlink(best_replay_path(folder, key, *old_frames).c_str());
+      if (ok && old_frames)
+        for (const char *extension : {REPLAY_EXTENSION, GHOST_EXTENSION})
+          unlink((folder + "/" + run_name(key, *old_frames, extension)).c_str());
       result = ok ? RECORD_NEW_BEST : RECORD_FAILED;
     }
   }

@@ -28,18 +28,20 @@ uint64_t level_content_hash();
 using records_map = std::map<std::string, long>;
 records_map read_records(const std::string &folder);
 
-// Where the replay of the best run of key, play_frames long, is kept.
+// Where the replay of the best run of key, play_frames long, is kept; its ghost lies beside it with the
+// extension .ghost.
 std::string best_replay_path(const std::string &folder, const record_key &key, long play_frames);
-// The best time of key and the path of its replay, when one is kept.
+// The best time of key and the paths of its replay and its ghost, when one is kept.
 struct best_rec {
   long play_frames;
   std::string replay;
+  std::string ghost;
 };
 std::optional<best_rec> best_record(const std::string &folder, const record_key &key);
 
-// A won run of play_frames: kept with its replay text when it is the first or faster than the best,
-// under the lock every run shares, each file through a temporary file renamed into place.
+// A won run of play_frames: kept with its replay and ghost texts when it is the first or faster than the
+// best, under the lock every run shares, each file through a temporary file renamed into place.
 enum record_result { RECORD_NEW_BEST, RECORD_NOT_BETTER, RECORD_FAILED };
 // RECORD_FAILED comes with one line on standard output.
 record_result store_record(const std::string &folder, const record_key &key, long play_frames,
-                           const std::string &replay);
+                           const std::string &replay, const std::string &ghost);
