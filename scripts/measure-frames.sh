@@ -4,4 +4,7 @@
 install_deps
 configure build
 build build play keyhop_e2e_probe
-exec timeout 1200 python3 tests/e2e/keyhop_e2e.py --game-dir build/game --probe build/tests/keyhop_e2e_probe measure
+timeout 1200 python3 tests/e2e/keyhop_e2e.py --game-dir build/game --probe build/tests/keyhop_e2e_probe measure
+
+# The assist speed at 50 %: the same frame log, each frame twice as long.
+exec timeout 300 python3 tests/e2e/keyhop_e2e.py --game-dir build/game --probe build/tests/keyhop_e2e_probe measure_speed

@@ -7,10 +7,14 @@
 #include "input/clock.h"
 #include "run/game_loop.h"
 
+int frame_speed = SPEED_FULL;
+
+int64_t frame_length_ns() { return (int64_t)FRAME_MS * NS_PER_MS * SPEED_FULL / frame_speed; }
+
 // Mended: the frame sleeps out its time instead of keeping a processor busy, and without the library's
 // millisecond timer, which woke the game a thousand times a second to count it.
 void wait_frame_end(int64_t &last_end_ns) {
-  int64_t due = last_end_ns + FRAME_MS * NS_PER_MS;
+  int64_t due = last_end_ns + frame_length_ns();
   timespec deadline{(time_t)(due / NS_PER_S), (long)(due % NS_PER_S)};
   while (clock_nanosleep(CLOCK_MONOTONIC, TIMER_ABSTIME, &deadline, nullptr) == EINTR) {
   }

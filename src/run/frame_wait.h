@@ -1,8 +1,16 @@
-// The frame's wait: sleeping until the frame's time is up on the monotonic clock.
+// The frame's wait: sleeping until the frame's time is up on the monotonic clock, at the assist speed.
 #pragma once
 
 #include <cstdint>
 
-// Sleeps until FRAME_MS have passed since last_end_ns on the monotonic clock, then puts the time it woke
-// into last_end_ns, so that no frame is ever shorter than FRAME_MS.
+// The assist speed: the percentage of the game's pace, so that a frame lasts FRAME_MS * SPEED_FULL / speed.
+// Only the wait changes: the rules, the replays and the checksums never see it.
+constexpr int SPEED_MIN = 50;
+constexpr int SPEED_FULL = 100;
+extern int frame_speed;  // SPEED_MIN .. SPEED_FULL, set from the settings before play
+
+// A frame's length at frame_speed, in nanoseconds.
+int64_t frame_length_ns();
+// Sleeps until frame_length_ns() has passed since last_end_ns on the monotonic clock, then puts the time it
+// woke into last_end_ns, so that no frame is ever shorter than that.
 void wait_frame_end(int64_t &last_end_ns);

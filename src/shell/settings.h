@@ -7,11 +7,8 @@
 
 #include "player/player.h"
 #include "render/render.h"
+#include "run/frame_wait.h"
 #include "sound/sound.h"
-
-// The assist speed: the percentage of the game's pace, so that a frame lasts FRAME_MS * 100 / speed.
-constexpr int SPEED_MIN = 50;
-constexpr int SPEED_FULL = 100;
 
 // The player's settings: how the picture is shown, the key behind each action and the gamepad buttons.
 struct settings_rec {

@@ -12,6 +12,7 @@
 #include "input/input.h"
 #include "render/render.h"
 #include "run/campaign.h"
+#include "run/frame_wait.h"
 #include "run/game_loop.h"
 #include "run/messages.h"
 #include "run/progress.h"
@@ -65,6 +66,8 @@ void init_all(const char *given) {
     std::exit(1);
   }
   settings_rec settings = load_settings();
+  frame_speed = settings.speed;
+  overlay.timer = settings.timer;
   start_sound(settings.sound, settings.volume);
   open_display(settings.display, settings.scale);
   // Mended: from here on a message that ends the game is shown in the window too, not only printed.

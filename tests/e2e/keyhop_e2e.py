@@ -1359,6 +1359,33 @@ def measure(args, workdir):
     return ok
 
 
+# --- the assist speed: the frames' lengths at half the game's pace -------------------------------------
+
+SPEED_HALF = "50"
+SPEED_MEDIAN_LOW_MS, SPEED_MEDIAN_HIGH_MS = 22.0, 22.4
+SPEED_FRAME_MIN_MS = 22.0
+
+
+def measure_speed(args, workdir):
+    """The first shipped level at KEYHOP_SPEED=50, standing still: every frame lasts twice its own
+    length, 11 ms x 100 / 50."""
+    server = Server(workdir, XVFB_SCREEN)
+    try:
+        got = measure_run(args, server, workdir, {"KEYHOP_SPEED": SPEED_HALF}, FIRST_SHIPPED_LEVEL, False)
+    finally:
+        server.stop()
+    frames = got["frames"]
+    median = statistics.median(frames)
+    print("| speed | frames | min | median | max |")
+    print("|---|---|---|---|---|")
+    print("| %s %% | %d | %.3f | %.3f | %.3f |" % (SPEED_HALF, len(frames), min(frames), median, max(frames)))
+    if min(frames) < SPEED_FRAME_MIN_MS or not SPEED_MEDIAN_LOW_MS <= median <= SPEED_MEDIAN_HIGH_MS:
+        print("MISSED: a frame under %.1f ms or the median outside %.1f..%.1f ms"
+              % (SPEED_FRAME_MIN_MS, SPEED_MEDIAN_LOW_MS, SPEED_MEDIAN_HIGH_MS))
+        return False
+    return True
+
+
 def main():
     parser = argparse.ArgumentParser(description=__doc__, formatter_class=argparse.RawDescriptionHelpFormatter)
     parser.add_argument("--game-dir", required=True, help="the built game folder")
@@ -1368,7 +1395,7 @@ def main():
     parser.add_argument("--closer", help="the keyhop_e2e_close program, for the cases that close the window")
     parser.add_argument("--launcher", help="the launcher of a tree already installed, for the installed case")
     parser.add_argument("what", choices=sorted(CASES) + sorted(SOUND_CASES) + sorted(SCALED_CASES)
-                        + sorted(SIGNAL_CASES) + ["measure", "installed"])
+                        + sorted(SIGNAL_CASES) + ["measure", "measure_speed", "installed"])
     args = parser.parse_args()
     args.looks = Looks(args.probe, os.path.join(args.game_dir, "tolvi2.dat"))
     args.extra_env = {}
@@ -1378,6 +1405,8 @@ def main():
     try:
         if args.what == "measure":
             return 0 if measure(args, workdir) else 1
+        if args.what == "measure_speed":
+            return 0 if measure_speed(args, workdir) else 1
         if args.what in SIGNAL_CASES:
             case_signals(args, workdir, SIGNAL_CASES[args.what])
             shutil.rmtree(workdir, ignore_errors=True)
