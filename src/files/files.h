@@ -12,6 +12,7 @@
 // LEVEL_BYTES.
 constexpr size_t SETTINGS_MAX_BYTES = 64 * 1024;
 constexpr size_t PROGRESS_MAX_BYTES = 1 << 20;
+constexpr size_t RECORDS_MAX_BYTES = 1 << 20;
 constexpr size_t CAMPAIGN_MAX_BYTES = 16 << 20;
 constexpr size_t GRAPHICS_DATAFILE_MAX_BYTES = 16 << 20;
 constexpr size_t SOUND_DATAFILE_MAX_BYTES = 8 << 20;

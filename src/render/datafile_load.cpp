@@ -1,10 +1,10 @@
-// Loading the game's datafile: its bytes are checked object by object before the library's loader sees them.
+// Loading the game's datafile: its bytes are read once and checked object by object, and the library's
+// loader is given those same bytes.
 #include <allegro.h>
 
 #include <cstdint>
 #include <cstdio>
 #include <string>
-#include <vector>
 
 #include "render/render.h"
 #include "world/world.h"
@@ -12,8 +12,6 @@
 static constexpr size_t LONG_BYTES = 4;
 static constexpr size_t WORD_BYTES = 2;
 static constexpr size_t READ_BLOCK = 4096;
-// Far more than the game's pictures take; a larger file is refused before it is read whole.
-static constexpr size_t DATAFILE_MAX_BYTES = 16 << 20;
 // The smallest object: its type and the two lengths of its chunk.
 static constexpr size_t OBJECT_MIN_BYTES = 3 * LONG_BYTES;
 // A bitmap's chunk: its colour depth, width and height, then one byte a pixel at 8 bits.
@@ -23,25 +21,6 @@ static constexpr size_t PALETTE_BYTES = PAL_SIZE * sizeof(RGB);
 static_assert(sizeof(RGB) == 4, "a palette entry in the datafile is red, green, blue and a filler byte");
 static constexpr int COLOUR_MAX = 63;
 static constexpr int KIND_CHARS = 4;
-
-// The library's numbers in a datafile are big-endian.
-struct byte_reader {
-  const std::vector<uint8_t> &b;
-  size_t at, end;
-
-  bool number(size_t bytes, uint32_t &value) {
-    if (end - at < bytes) return false;
-    value = 0;
-    for (size_t i = 0; i < bytes; i++) value = value << 8 | b[at + i];
-    at += bytes;
-    return true;
-  }
-  bool skip(uint32_t size) {
-    if (size > end - at) return false;
-    at += size;
-    return true;
-  }
-};
 
 // A kind as its four letters, or as a number when they are not all printable.
 static std::string kind_name(uint32_t type) {
@@ -64,8 +43,8 @@ static bool is_bitmap_kind(uint32_t type) {
 }
 
 // What is wrong with one object's chunk, empty when the library can load it safely.
-static std::string chunk_problem(const std::vector<uint8_t> &b, size_t at, uint32_t size, uint32_t type) {
-  byte_reader r{b, at, at + size};
+static std::string chunk_problem(uint32_t type, const std::string &b, size_t at, uint32_t size) {
+  big_endian_reader r{b, at, at + size};
   if (is_bitmap_kind(type)) {
     uint32_t bits, w, h;
     if (!r.number(WORD_BYTES, bits) || !r.number(WORD_BYTES, w) || !r.number(WORD_BYTES, h))
@@ -85,7 +64,7 @@ static std::string chunk_problem(const std::vector<uint8_t> &b, size_t at, uint3
              std::to_string(PALETTE_BYTES);
     for (int c = 0; c < PAL_SIZE; c++)
       for (int part = 0; part < 3; part++)
-        if (b[at + c * sizeof(RGB) + part] > COLOUR_MAX)
+        if ((uint8_t)b[at + c * sizeof(RGB) + part] > COLOUR_MAX)
           return "holds colour " + std::to_string(c) + " with a part above " + std::to_string(COLOUR_MAX);
     return "";
   }
@@ -96,15 +75,13 @@ static std::string chunk_problem(const std::vector<uint8_t> &b, size_t at, uint3
   return "is of kind " + kind_name(type) + ", which the game does not use";
 }
 
-// A count of objects, then each object: any properties (type, size, text), then its type and a chunk
-// (its length, its unpacked length, its bytes). Every object the count promises must be there whole.
-static std::string objects_problem(const std::vector<uint8_t> &b, size_t at) {
-  byte_reader r{b, at, b.size()};
+std::string datafile_objects_problem(const std::string &b, size_t at, const object_check &check) {
+  big_endian_reader r{b, at, b.size()};
   uint32_t count;
   if (!r.number(LONG_BYTES, count)) return "holds no count of objects";
-  if (count > (r.end - r.at) / OBJECT_MIN_BYTES)
+  if (count > r.left() / OBJECT_MIN_BYTES)
     return "says it holds " + std::to_string(count) + " objects; its " + std::to_string(b.size()) +
-           " bytes have room for " + std::to_string((r.end - r.at) / OBJECT_MIN_BYTES);
+           " bytes have room for " + std::to_string(r.left() / OBJECT_MIN_BYTES);
   for (uint32_t made = 0; made < count;) {
     std::string object = "object " + std::to_string(made) + " ";
     uint32_t type, size, unpacked;
@@ -123,51 +100,64 @@ static std::string objects_problem(const std::vector<uint8_t> &b, size_t at) {
              std::to_string(unpacked);
     size_t chunk = r.at;
     if (!r.skip(size)) return object + "is cut short by the end of the file";
-    std::string problem = chunk_problem(b, chunk, size, type);
+    std::string problem = check(type, b, chunk, size);
     if (!problem.empty()) return object + problem;
     made++;
   }
   return "";
 }
 
-bool read_datafile_bytes(const char *name, size_t max_bytes, std::vector<uint8_t> &bytes) {
-  FILE *regular = open_regular_file(name);
-  if (regular == nullptr) return false;
-  std::fclose(regular);
-  PACKFILE *f = pack_fopen(name, F_READ_PACKED);
-  if (f == nullptr) return false;
+datafile_image read_datafile_image(const char *name, size_t max_bytes) {
+  datafile_image image;
+  file_read file = read_regular_file(name, max_bytes);
+  image.status = file.status;
+  if (file.status != READ_OK && file.status != READ_TOO_LARGE) return image;
+  image.sealed = std::make_unique<sealed_bytes>(file.bytes);
+  PACKFILE *f =
+      image.sealed->path().empty() ? nullptr : pack_fopen(image.sealed->path().c_str(), F_READ_PACKED);
+  if (f == nullptr) {
+    image.status = READ_FAILED;
+    return image;
+  }
   long got;
   do {
-    size_t at = bytes.size();
-    bytes.resize(at + READ_BLOCK);
-    got = pack_fread(bytes.data() + at, READ_BLOCK, f);
-    bytes.resize(at + (got > 0 ? (size_t)got : 0));
-  } while (got == (long)READ_BLOCK && bytes.size() <= max_bytes);
+    size_t at = image.unpacked.size();
+    image.unpacked.resize(at + READ_BLOCK);
+    got = pack_fread(image.unpacked.data() + at, READ_BLOCK, f);
+    image.unpacked.resize(at + (got > 0 ? (size_t)got : 0));
+  } while (got == (long)READ_BLOCK && image.unpacked.size() <= max_bytes);
   pack_fclose(f);
-  return true;
+  if (image.unpacked.size() > max_bytes) image.status = READ_TOO_LARGE;
+  return image;
+}
+
+DATAFILE *load_datafile_image(const datafile_image &image) {
+  // Mended (M40): the file was checked and then loaded again by its name, so a file replaced in between
+  // reached the library unchecked and could abort the game; the library now loads the checked bytes,
+  // sealed in memory.
+  return image.sealed == nullptr ? nullptr : load_datafile(image.sealed->path().c_str());
 }
 
 DATAFILE *load_game_datafile(const char *name, const char **problem) {
   static std::string message;
   message = std::string(DATAFILE_MISSING) + " \"" + name + "\"";
   *problem = message.c_str();
-  std::vector<uint8_t> bytes;
-  byte_reader r{bytes, 0, 0};
+  datafile_image image = read_datafile_image(name, GRAPHICS_DATAFILE_MAX_BYTES);
+  if (image.status != READ_OK && image.status != READ_TOO_LARGE) return nullptr;
+  big_endian_reader r{image.unpacked, 0, image.unpacked.size()};
   uint32_t magic;
-  if (!read_datafile_bytes(name, DATAFILE_MAX_BYTES, bytes)) return nullptr;
-  r.end = bytes.size();
   if (!r.number(LONG_BYTES, magic) || magic != (uint32_t)DAT_MAGIC) return nullptr;
   // Mended: the library's loader crashed, or took gigabytes, on a datafile cut short or holding a
   // broken object; every object is now checked in the file's bytes and such a file is not loaded.
-  std::string wrong = bytes.size() > DATAFILE_MAX_BYTES
-                          ? "is larger than " + std::to_string(DATAFILE_MAX_BYTES >> 20) + " MiB"
-                          : objects_problem(bytes, r.at);
+  std::string wrong = image.status == READ_TOO_LARGE
+                          ? "is larger than " + std::to_string(GRAPHICS_DATAFILE_MAX_BYTES >> 20) + " MiB"
+                          : datafile_objects_problem(image.unpacked, r.at, chunk_problem);
   if (!wrong.empty()) {
     message = std::string(name) + ": " + wrong;
     *problem = message.c_str();
     return nullptr;
   }
-  DATAFILE *d = load_datafile(name);
+  DATAFILE *d = load_datafile_image(image);
   if (d == nullptr) return nullptr;
   const char *missing = datafile_problem(d, name);
   if (missing[0] != '\0') {

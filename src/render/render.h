@@ -4,8 +4,11 @@
 #include <allegro.h>
 
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
+
+#include "files/files.h"
 
 // Objects of the game's datafile, by index.
 enum {
@@ -75,10 +78,28 @@ extern BITMAP *buff2;  // the tile layer, 352 x 232
 // is wrong, naming the object. The game and every tool load the datafile through this.
 DATAFILE *load_game_datafile(const char *name, const char **problem);
 
-// A datafile's bytes, unpacked as the library unpacks them, at most max_bytes + 1 of them, so that a
-// larger file shows as larger. Only a regular file is read: a folder, a pipe or a device is no datafile,
-// and opening it does not block. False when the file cannot be read at all.
-bool read_datafile_bytes(const char *name, size_t max_bytes, std::vector<uint8_t> &bytes);
+// A datafile read once through the bounded reader: its bytes sealed in memory, where the library's
+// loader opens them, and the same bytes as the library unpacks them, at most max_bytes + 1 of them, for
+// the checks. status is READ_TOO_LARGE when the file or its unpacked bytes are larger than max_bytes,
+// READ_FAILED when the library cannot read them, the reader's status otherwise.
+struct datafile_image {
+  read_status status = READ_MISSING;
+  std::string unpacked;
+  std::unique_ptr<sealed_bytes> sealed;
+};
+datafile_image read_datafile_image(const char *name, size_t max_bytes);
+
+// The library's objects loaded from the image's own bytes, whatever has become of the file since.
+DATAFILE *load_datafile_image(const datafile_image &image);
+
+// What is wrong with one object of a datafile, whose chunk is b[at, at + size); empty when nothing is.
+using object_check = std::string (*)(uint32_t type, const std::string &b, size_t at, uint32_t size);
+
+// The objects of a datafile's unpacked bytes from at, after its mark: a count, then each object: any
+// properties (type, size, text), then its type and a chunk (its length, its unpacked length, its bytes),
+// each given to check. Empty when every object the count promises is there whole and passes; otherwise
+// one line, naming the object.
+std::string datafile_objects_problem(const std::string &b, size_t at, const object_check &check);
 
 // Empty when the loaded datafile has every object the game uses, with its kind and size; otherwise
 // a one-line description of what is wrong, starting with name.

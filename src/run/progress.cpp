@@ -10,6 +10,7 @@
 #include <cstring>
 #include <string>
 
+#include "files/files.h"
 #include "run/campaign.h"
 #include "run/messages.h"
 #include "run/state_files.h"
@@ -22,7 +23,6 @@ static constexpr const char *PROGRESS_NAME = "progress";
 static constexpr const char *LOCK_NAME = "progress.lock";
 static constexpr const char *HEADER =
     "# keyhop: the level each campaign goes on at, then the campaign's path\n";
-static constexpr long PROGRESS_MAX_BYTES = 1 << 20;  // far more than any player's campaigns need
 static constexpr int POSITION_MAX = 1000000;
 static constexpr int CONTINUE_KEY = '\r';
 static constexpr int START_OVER_KEY = 's';

@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "files/files.h"
 #include "hazards/hazards.h"
 #include "run/state_files.h"
 #include "world/world.h"
@@ -16,7 +17,6 @@ static constexpr const char *LOCK_NAME = "records.lock";
 static constexpr const char *REPLAY_EXTENSION = ".rep";
 static constexpr const char *GHOST_EXTENSION = ".ghost";
 static constexpr const char *HEADER = "# keyhop: the best time of each level and campaign, in play frames\n";
-static constexpr long RECORDS_MAX_BYTES = 1 << 20;  // far more than every level a player wins
 static constexpr long FRAMES_MAX = 1000000000;
 static constexpr size_t FRAMES_DIGITS = 10;
 static constexpr size_t HASH_DIGITS = 16;

@@ -3,10 +3,7 @@
 #include "shell/settings.h"
 
 #include <allegro.h>
-#include <fcntl.h>
 #include <strings.h>
-#include <sys/stat.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <cctype>
@@ -19,17 +16,15 @@
 #include <string>
 #include <vector>
 
+#include "files/files.h"
 #include "input/input.h"
 #include "player/player.h"
 #include "render/render.h"
 
 static constexpr const char *SETTINGS_FILE = "keyhop/keyhop.cfg";
 static constexpr const char *ENV_PREFIX = "KEYHOP_";
-static constexpr size_t EXCERPT_BYTES = 40;
 static constexpr int PAD_BUTTONS = 32;
 static_assert(PAD_BUTTONS == MAX_JOYSTICK_BUTTONS, "one bit of a button mask per button the library reads");
-static constexpr size_t SETTINGS_MAX_BYTES = 64 * 1024;  // far more than every setting written out
-static constexpr size_t SETTINGS_CHUNK = 4096;
 
 struct key_setting {
   const char *name;
@@ -98,23 +93,6 @@ std::string settings_path() {
   const char *home = std::getenv("HOME");
   if (home != nullptr && home[0] != '\0') return std::string(home) + "/.config/" + SETTINGS_FILE;
   return "";
-}
-
-// A short, printable piece of text for a message: other bytes as \xNN, cut after EXCERPT_BYTES.
-static std::string excerpt(const std::string &text) {
-  std::string out;
-  for (size_t i = 0; i < text.size(); i++) {
-    if (i == EXCERPT_BYTES) return out + "...";
-    unsigned char c = (unsigned char)text[i];
-    if (c >= ' ' && c <= '~') {
-      out += (char)c;
-    } else {
-      char hex[5];
-      std::snprintf(hex, sizeof(hex), "\\x%02x", c);
-      out += hex;
-    }
-  }
-  return out;
 }
 
 // True when text is well-formed UTF-8: no stray continuation bytes, overlong forms, surrogates or
@@ -447,24 +425,12 @@ settings_parse_rec parse_settings(const std::string &text, const std::string &fi
 // which is never opened for reading in a way that could block.
 static std::string settings_text(const std::string &path, std::vector<std::string> &messages) {
   if (path.empty()) return "";
-  int fd = open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
-  if (fd < 0) return "";
-  struct stat st;
-  std::string text;
-  if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+  file_read got = read_regular_file(path, SETTINGS_MAX_BYTES);
+  if (got.status == READ_NOT_REGULAR || got.status == READ_FOLDER)
     messages.push_back(path + ": not a regular file, ignored");
-  } else {
-    char chunk[SETTINGS_CHUNK];
-    ssize_t got;
-    while (text.size() < SETTINGS_MAX_BYTES && (got = read(fd, chunk, sizeof(chunk))) > 0)
-      text.append(chunk, (size_t)got);
-    if (text.size() > SETTINGS_MAX_BYTES) {
-      text.resize(SETTINGS_MAX_BYTES);
-      messages.push_back(path + ": only the first " + std::to_string(SETTINGS_MAX_BYTES) + " bytes are read");
-    }
-  }
-  close(fd);
-  return text;
+  if (got.status == READ_TOO_LARGE)
+    messages.push_back(path + ": only the first " + std::to_string(SETTINGS_MAX_BYTES) + " bytes are read");
+  return got.bytes;
 }
 
 settings_rec read_settings(const std::string &path) {

@@ -3,7 +3,7 @@
 
 #include <alsa/asoundlib.h>
 
-#include <vector>
+#include <string>
 
 #include "render/render.h"
 #include "world/events.h"
@@ -18,8 +18,6 @@ static constexpr int PITCH_AS_RECORDED = 1000;
 static constexpr size_t LONG_BYTES = 4;
 static constexpr size_t WORD_BYTES = 2;
 static constexpr uint32_t SAMPLE_HEADER_BYTES = 2 * WORD_BYTES + LONG_BYTES;
-// Far more than the game's sounds take; a larger file is refused before it is read whole.
-static constexpr size_t SOUND_DATAFILE_MAX_BYTES = 8 << 20;
 
 // Given through the library's override, so that nothing is written to a configuration file at exit;
 // the mixer works at the samples' own rate, and the sound system's buffers hold about 46 ms, so an
@@ -37,63 +35,33 @@ static char SOUND_CONFIG[] =
 // nothing about a machine without sound.
 static void quiet(const char *, int, const char *, int, const char *, ...) {}
 
-// The library's numbers in a datafile are big-endian.
-static bool number(const std::vector<uint8_t> &b, size_t &at, size_t bytes, uint32_t &value) {
-  if (b.size() - at < bytes) return false;
-  value = 0;
-  for (size_t i = 0; i < bytes; i++) value = value << 8 | b[at + i];
-  at += bytes;
-  return true;
-}
-
 // A sample's chunk: its bits (negative for stereo) and rate as words, its length in samples, then the
 // samples themselves.
-static bool sample_fits(const std::vector<uint8_t> &b, size_t at, uint32_t size) {
+static std::string sample_problem(uint32_t type, const std::string &b, size_t at, uint32_t size) {
+  big_endian_reader r{b, at, at + size};
   uint32_t bits, rate, length;
-  if (size < SAMPLE_HEADER_BYTES || !number(b, at, WORD_BYTES, bits) || !number(b, at, WORD_BYTES, rate) ||
-      !number(b, at, LONG_BYTES, length))
-    return false;
+  if (type != (uint32_t)DAT_SAMPLE || !r.number(WORD_BYTES, bits) || !r.number(WORD_BYTES, rate) ||
+      !r.number(LONG_BYTES, length))
+    return "is no sample";
   const int16_t signed_bits = (int16_t)bits;
   const int depth = signed_bits < 0 ? -signed_bits : signed_bits;
-  if ((depth != 8 && depth != 16) || rate == 0) return false;
+  if ((depth != 8 && depth != 16) || rate == 0) return "is no sample of 8 or 16 bits";
   const uint64_t want = SAMPLE_HEADER_BYTES + (uint64_t)length * (depth / 8) * (signed_bits < 0 ? 2 : 1);
-  return length > 0 && want == size;
-}
-
-// Every object of the file, properties aside, is a whole sample, and there is one for each event.
-static bool sound_bytes_fit(const std::vector<uint8_t> &b) {
-  size_t at = 0;
-  uint32_t magic, count;
-  if (!number(b, at, LONG_BYTES, magic) || magic != (uint32_t)DAT_MAGIC ||
-      !number(b, at, LONG_BYTES, count) || count != EVENT_COUNT)
-    return false;
-  for (uint32_t made = 0; made < count;) {
-    uint32_t type, size, unpacked;
-    if (!number(b, at, LONG_BYTES, type)) return false;
-    if (type == (uint32_t)DAT_PROPERTY) {
-      uint32_t property;
-      if (!number(b, at, LONG_BYTES, property) || !number(b, at, LONG_BYTES, size) || size > b.size() - at)
-        return false;
-      at += size;
-      continue;
-    }
-    if (type != (uint32_t)DAT_SAMPLE || !number(b, at, LONG_BYTES, size) ||
-        !number(b, at, LONG_BYTES, unpacked) || unpacked != size || size > b.size() - at ||
-        !sample_fits(b, at, size))
-      return false;
-    at += size;
-    made++;
-  }
-  return true;
+  return length > 0 && want == size ? "" : "is a sample that does not fill its chunk";
 }
 
 DATAFILE *load_sound_datafile(const char *name) {
-  std::vector<uint8_t> bytes;
-  if (!read_datafile_bytes(name, SOUND_DATAFILE_MAX_BYTES, bytes)) return nullptr;
+  datafile_image image = read_datafile_image(name, SOUND_DATAFILE_MAX_BYTES);
+  if (image.status != READ_OK) return nullptr;
   // Mended: the library's loader trusts the sizes it reads, so a sound datafile cut short or broken
-  // could crash the game at start; such a file is now never loaded and the game stays silent.
-  if (bytes.size() > SOUND_DATAFILE_MAX_BYTES || !sound_bytes_fit(bytes)) return nullptr;
-  return load_datafile(name);
+  // could crash the game at start; such a file is now never loaded and the game stays silent. Every
+  // object, properties aside, is a whole sample, and there is one for each event.
+  big_endian_reader r{image.unpacked, 0, image.unpacked.size()};
+  uint32_t magic, count;
+  if (!r.number(LONG_BYTES, magic) || magic != (uint32_t)DAT_MAGIC || !r.number(LONG_BYTES, count) ||
+      count != EVENT_COUNT || !datafile_objects_problem(image.unpacked, LONG_BYTES, sample_problem).empty())
+    return nullptr;
+  return load_datafile_image(image);
 }
 
 void start_sound(bool on, int volume) {
