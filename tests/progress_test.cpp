@@ -1,14 +1,17 @@
-// Saved campaign progress: its folder, saving and forgetting, damaged files, and runs at once.
+// Saved campaign progress: its folder, saving and forgetting, damaged files, runs at once, and saves killed.
+#include <signal.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <string>
 
+#include "shell/records.h"
 #include "support.h"
 
 namespace fs = std::filesystem;
@@ -143,4 +146,82 @@ TEST(Progress, TwoRunsAtOnceKeepBoth) {
   progress_map got = read_progress(folder);
   EXPECT_EQ(testing::internal::GetCapturedStdout(), "") << read_text(folder + "/progress");
   EXPECT_EQ(got, (progress_map{{"/levels/run0.cpn", SAVES + 1}, {"/levels/run1.cpn", SAVES + 1}}));
+}
+
+static std::vector<std::string> names_in(const std::string &folder) {
+  std::vector<std::string> names;
+  for (const fs::directory_entry &e : fs::directory_iterator(folder)) names.push_back(e.path().filename());
+  std::sort(names.begin(), names.end());
+  return names;
+}
+
+// What saves killed before their rename leave, and the next save of each store: it removes its own
+// temporary files, and leaves the other store's (which has a lock of its own), other names, links and
+// folders (M41).
+TEST(Progress, TheNextSaveRemovesTheTemporariesOfKilledSaves) {
+  const std::string folder = temp_dir() + "/keyhop";
+  fs::create_directories(folder);
+  const record_key level{RECORD_LEVEL, 0x0123456789abcdefull, false};
+  const std::string best_replay = record_id(level) + "-77.rep", best_ghost = record_id(level) + "-77.ghost";
+  enum { KEPT, BY_PROGRESS, BY_RECORDS };
+  struct {
+    std::string name;
+    int removed;
+  } cases[] = {
+      {"progress.Ab12Cd", BY_PROGRESS},
+      {"progress.zzzzzz", BY_PROGRESS},
+      {"records.Q1w2E3", BY_RECORDS},
+      {best_replay + ".Xy12ab", BY_RECORDS},
+      {best_ghost + ".000000", BY_RECORDS},
+      {"progress.Ab12C", KEPT},
+      {"progress.Ab12Cde", KEPT},
+      {"progress.Ab-2Cd", KEPT},
+      {"notes.Ab12Cd", KEPT},
+      {"progress.link01", KEPT},
+      {"progress.dir001", KEPT},
+  };
+  for (auto &c : cases) {
+    if (c.name == "progress.link01")
+      fs::create_symlink("notes.Ab12Cd", folder + "/" + c.name);
+    else if (c.name == "progress.dir001")
+      fs::create_directory(folder + "/" + c.name);
+    else
+      std::ofstream(folder + "/" + c.name) << "cut short";
+  }
+  std::vector<std::string> after_progress = {"progress", "progress.lock"}, after_records;
+  for (auto &c : cases)
+    if (c.removed != BY_PROGRESS) after_progress.push_back(c.name);
+  for (auto &c : cases)
+    if (c.removed == KEPT) after_records.push_back(c.name);
+  after_records.insert(after_records.end(),
+                       {"progress", "progress.lock", "records", "records.lock", best_replay, best_ghost});
+  std::sort(after_progress.begin(), after_progress.end());
+  std::sort(after_records.begin(), after_records.end());
+
+  ASSERT_TRUE(store_progress(folder, "/levels/tour.cpn", 2));
+  EXPECT_EQ(names_in(folder), after_progress);
+  ASSERT_EQ(store_record(folder, level, 77, "77 .\n", "ghost"), RECORD_NEW_BEST);
+  EXPECT_EQ(names_in(folder), after_records);
+}
+
+// Saves killed again and again at any point: after the next whole save only the file and its lock remain.
+TEST(Progress, SavesKilledAtAnyPointLeaveNothingBehind) {
+  const std::string folder = temp_dir() + "/keyhop";
+  constexpr int KILLS = 40;
+  size_t most_left = 0;
+  for (int k = 0; k < KILLS; k++) {
+    pid_t saver = fork();
+    ASSERT_GE(saver, 0);
+    if (saver == 0)
+      for (int i = 2;; i++) store_progress(folder, "/levels/tour.cpn", i);
+    usleep(1000 + 500 * k);
+    kill(saver, SIGKILL);
+    ASSERT_EQ(waitpid(saver, nullptr, 0), saver);
+    if (fs::exists(folder)) most_left = std::max(most_left, names_in(folder).size());
+  }
+  testing::internal::CaptureStdout();
+  ASSERT_TRUE(store_progress(folder, "/levels/tour.cpn", 5));
+  testing::internal::GetCapturedStdout();
+  EXPECT_EQ(names_in(folder), (std::vector<std::string>{"progress", "progress.lock"}));
+  std::printf("%d kills; at most %zu files in the folder between them\n", KILLS, most_left);
 }

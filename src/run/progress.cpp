@@ -106,6 +106,8 @@ bool store_progress(const std::string &folder, const std::string &campaign, int 
   int lock = lock_state_folder(folder, LOCK_NAME);
   bool ok = lock >= 0;
   if (ok) {
+    // Mended (M41): a save killed before its rename left its temporary file for ever.
+    remove_left_temporaries(folder, [](const std::string &stem) { return stem == PROGRESS_NAME; });
     progress_map saved = read_progress_file(folder, false);
     bool changed = true;
     if (position >= 2)

@@ -1,11 +1,13 @@
 // The files of the player's state folder: the bounded reading, the shared lock, whole replacement.
 #include "run/state_files.h"
 
+#include <dirent.h>
 #include <fcntl.h>
 #include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -17,6 +19,15 @@
 static constexpr mode_t FOLDER_MODE = 0700;
 static constexpr mode_t FILE_MODE = 0600;
 static constexpr long MIB = 1 << 20;
+static constexpr const char *TEMP_SUFFIX = ".XXXXXX";
+static constexpr size_t TEMP_LETTERS = 6;
+static_assert(std::char_traits<char>::length(TEMP_SUFFIX) == TEMP_LETTERS + 1,
+              "a dot, then mkstemp's letters");
+
+// The letters mkstemp puts in place of the X's.
+static bool is_temp_letter(char c) {
+  return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9');
+}
 
 static std::string size_words(long bytes) {
   return bytes % MIB == 0 ? std::to_string(bytes / MIB) + " MiB" : std::to_string(bytes) + " bytes";
@@ -73,7 +84,7 @@ static bool write_all(int fd, const std::string &text) {
 // A temporary file beside the old one, then renamed over it: a reader sees either the old file or the
 // new one, never a part of either.
 bool replace_state_file(const std::string &folder, const std::string &name, const std::string &text) {
-  std::string temp = folder + "/" + name + ".XXXXXX";
+  std::string temp = folder + "/" + name + TEMP_SUFFIX;
   std::vector<char> temp_name(temp.begin(), temp.end());
   temp_name.push_back('\0');
   int fd = mkstemp(temp_name.data());
@@ -87,4 +98,19 @@ bool replace_state_file(const std::string &folder, const std::string &name, cons
     errno = why;
   }
   return ok;
+}
+
+void remove_left_temporaries(const std::string &folder, bool (*owned)(const std::string &stem)) {
+  DIR *dir = opendir(folder.c_str());
+  if (dir == nullptr) return;
+  while (const dirent *entry = readdir(dir)) {
+    std::string name = entry->d_name;
+    if (name.size() <= TEMP_LETTERS + 1 || name[name.size() - TEMP_LETTERS - 1] != '.') continue;
+    std::string stem = name.substr(0, name.size() - TEMP_LETTERS - 1);
+    if (!std::all_of(name.end() - TEMP_LETTERS, name.end(), is_temp_letter) || !owned(stem)) continue;
+    std::string path = folder + "/" + name;
+    struct stat st;
+    if (lstat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode)) unlink(path.c_str());
+  }
+  closedir(dir);
 }

@@ -10,5 +10,10 @@ state_read read_state_file(const std::string &file, long max_bytes, std::string 
 // Makes the folder where it is missing and takes its lock file lock_name, waiting for every other run
 // that holds it; the lock's descriptor, which closing gives back, or -1 with errno set.
 int lock_state_folder(const std::string &folder, const char *lock_name);
-// text as the file name in folder, through a temporary file renamed over the old one; false with errno.
+// text as the file name in folder, through a temporary file name.XXXXXX (six letters or digits) renamed
+// over the old one; false with errno.
 bool replace_state_file(const std::string &folder, const std::string &name, const std::string &text);
+// Removes the temporary files that saves killed before their rename left in folder: regular files named
+// STEM.XXXXXX, six letters or digits, whose STEM owned accepts. Called with the folder's lock held, so
+// that no save still writing loses its file; links, folders and other names are left alone.
+void remove_left_temporaries(const std::string &folder, bool (*owned)(const std::string &stem));

@@ -128,6 +128,10 @@ record_result store_record(const std::string &folder, const record_key &key, lon
   int lock = lock_state_folder(folder, LOCK_NAME);
   record_result result = lock >= 0 ? RECORD_NOT_BETTER : RECORD_FAILED;
   if (lock >= 0) {
+    // Mended (M41): a save killed before its rename left its temporary file for ever.
+    remove_left_temporaries(folder, [](const std::string &stem) {
+      return stem == RECORDS_NAME || stem.ends_with(REPLAY_EXTENSION) || stem.ends_with(GHOST_EXTENSION);
+    });
     records_map kept = read_records_file(folder, false);
     std::string id = record_id(key);
     auto old = kept.find(id);
