@@ -53,21 +53,6 @@ static void start_and_play(int frames) {
   release_keys();
 }
 
-// Runs body in a child whose standard output goes to a file; returns that output.
-template <class Body>
-static std::string exit_output(const std::string &dir, int status, Body body) {
-  std::string out = dir + "/stdout.txt";
-  EXPECT_EXIT(
-      {
-        if (std::freopen(out.c_str(), "w", stdout) == nullptr) std::abort();
-        alarm(RUN_LIMIT_S);  // a body that blocks ends by the alarm, not with the status looked for
-        body();
-        std::exit(99);
-      },
-      testing::ExitedWithCode(status), "");
-  return read_file(out);
-}
-
 // Level files with every kind of damage: the game starts each one and plays it without fault; the
 // sanitizer build proves that nothing is read or written outside an array on the way.
 TEST(BadInput, DamagedLevelFilesPlay) {
@@ -231,12 +216,14 @@ TEST(BadInput, LevelNameOfAMissingFileOrAFolder) {
   std::filesystem::create_directories(dir + "/folder.maz");
   ASSERT_EQ(mkfifo((dir + "/pipe.maz").c_str(), 0600), 0);
   std::filesystem::create_symlink("/dev/zero", dir + "/zero.maz");
+  // A device has no level's name of its own; a campaign names it.
+  std::ofstream(dir + "/device.cpn") << "/dev/null\n";
   for (std::string name : {dir + "/nowhere.maz", dir + "/folder.maz", dir + "/pipe.maz", dir + "/zero.maz",
                            std::string("/dev/null")}) {
     SCOPED_TRACE(name);
-    fresh_run();
-    use_name(name);
-    EXPECT_EQ(exit_output(dir, 1, [] { init_level(); }), "\n" + name + " does not exits.  ");
+    run_outcome ended = play_run(name == "/dev/null" ? dir + "/device.cpn" : name, [](long) { return 0u; });
+    EXPECT_EQ(ended.status, 1);
+    EXPECT_EQ(ended.printed, "\n" + name + " does not exits.  ");
   }
 }
 
@@ -270,20 +257,24 @@ TEST(BadInput, CampaignFilesAtStartUp) {
     std::string path = dir + "/" + c.name;
     if (!c.contents.empty()) std::ofstream(path) << c.contents;
     fresh_run();
-    use_name(path);
-    EXPECT_EQ(exit_output(dir, c.status, [] { open_campaign(); }), c.output);
+    held_source none;
+    game_run run(none, no_screen());
+    EXPECT_FALSE(run.open(path));
+    EXPECT_EQ(run.outcome().status, c.status);
+    EXPECT_EQ(run.outcome().printed, c.output);
   }
   std::ofstream(dir + "/empty.cpn").flush();
-  fresh_run();
-  use_name(dir + "/empty.cpn");
-  EXPECT_EQ(exit_output(dir, 1, [] { open_campaign(); }), "\n" + dir + "/empty.cpn holds no level name.  ");
+  run_outcome ended = play_run(dir + "/empty.cpn", [](long) { return 0u; });
+  EXPECT_EQ(ended.status, 1);
+  EXPECT_EQ(ended.printed, "\n" + dir + "/empty.cpn holds no level name.  ");
 
   // The longest name that fits is read whole.
   std::string fits(FILENAME_SIZE - 1, 'b');
   std::ofstream(dir + "/fits.cpn") << fits << "\n";
   fresh_run();
-  use_name(dir + "/fits.cpn");
-  open_campaign();
+  held_source none;
+  game_run run(none, no_screen());
+  EXPECT_TRUE(run.open(dir + "/fits.cpn"));
   EXPECT_EQ(std::string(filename), fits);
 }
 
@@ -305,15 +296,11 @@ TEST(BadInput, CampaignNamesAfterAWin) {
   };
   for (auto &c : cases) {
     SCOPED_TRACE(c.name);
-    std::ofstream(dir + "/tour.cpn") << "one.maz" << c.after_first;
-    fresh_run();
-    setup_drawing();
-    use_name(dir + "/tour.cpn");
-    single_or_multi = MODE_CAMPAIGN;
-    open_campaign();
-    ASSERT_STREQ(filename, "one.maz");
-    hold(ACT_CONTINUE, 1);
-    EXPECT_EQ(exit_output(dir, c.status, [] { won(); }), c.output);
+    write_quick_win(dir + "/one.maz");
+    std::ofstream(dir + "/tour.cpn") << dir << "/one.maz" << c.after_first;
+    run_outcome ended = play_run(dir + "/tour.cpn", [](long) { return action_bit(ACT_CONTINUE); });
+    EXPECT_EQ(ended.status, c.status);
+    EXPECT_EQ(ended.printed, c.output);
   }
 }
 

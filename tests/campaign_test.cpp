@@ -22,16 +22,6 @@
 #include "support.h"
 #include "world/events.h"
 
-static constexpr int FRAME_LIMIT = 5000;
-
-// The exit right under the start cell: the player falls into it at once.
-static void write_quick_win(const std::string &path) {
-  fresh_run();
-  cell(10, 10) = T_START;
-  cell(10, 11) = T_EXIT;
-  write_level(path);
-}
-
 // A standing enemy on the start cell and the exit two cells to the right: standing still loses,
 // walking right wins.
 static void write_walk_or_lose(const std::string &path) {
@@ -47,31 +37,18 @@ static void write_walk_or_lose(const std::string &path) {
   write_level(path);
 }
 
-// The game's level loop with Enter held on every end screen; Right is held after a loss. Each outcome
-// goes to standard error, which the death test matches.
-[[noreturn]] static void play_campaign(const std::string &path) {
+// Enter held on every end screen, and Right held once a level has been lost.
+static run_outcome play_campaign(const std::string &path, run_counts &counts) {
+  fresh_run();
   setup_drawing();
-  single_or_multi = MODE_CAMPAIGN;
-  levels = std::fopen(path.c_str(), "r");
-  if (levels == nullptr || read_level_name(levels) != NEXT_OK) std::abort();
-  hold(ACT_CONTINUE, 1);
-  for (;;) {
-    init_level();
-    camera_rec cam;
-    begin_play(cam);
-    play_frames(cam, FRAME_LIMIT);
-    if (you.health == 0) {
-      std::fprintf(stderr, "lost ");
-      hold(ACT_RIGHT, 1);
-      died();
-    } else if (you.level_done != 0) {
-      std::fprintf(stderr, "won ");
-      hold(ACT_RIGHT, 0);
-      won();
-    } else {
-      std::abort();
-    }
-  }
+  held_source actions_of;
+  actions_of.held = action_bit(ACT_CONTINUE);
+  game_run run(actions_of, no_screen());
+  if (run.open(path))
+    while (run.step() && run.counts().frames < 20000)
+      if (run.counts().losses > 0) actions_of.held |= action_bit(ACT_RIGHT);
+  counts = run.counts();
+  return run.outcome();
 }
 
 TEST(Campaign, TwoLevelsWithALossInBetween) {
@@ -79,32 +56,35 @@ TEST(Campaign, TwoLevelsWithALossInBetween) {
   write_quick_win(dir + "/one.maz");
   write_walk_or_lose(dir + "/two.maz");
   std::ofstream(dir + "/tour.cpn") << dir << "/one.maz " << dir << "/two.maz -end\n";
-  fresh_run();
-  EXPECT_EXIT(play_campaign(dir + "/tour.cpn"), testing::ExitedWithCode(0), "^won lost won $");
+  run_counts counts;
+  run_outcome ended = play_campaign(dir + "/tour.cpn", counts);
+  EXPECT_EQ(ended.end, RUN_END);
+  EXPECT_EQ(ended.status, 0);
+  EXPECT_EQ(counts.levels_won, 2);
+  EXPECT_EQ(counts.losses, 1);
+  EXPECT_EQ(counts.level, dir + "/two.maz");
 }
 
 TEST(Campaign, MissingNextLevel) {
   std::string dir = temp_dir();
   write_quick_win(dir + "/one.maz");
   std::ofstream(dir + "/tour.cpn") << dir << "/one.maz\n" << dir << "/gone.maz\n-end\n";
-  fresh_run();
-  std::string out = dir + "/stdout.txt";
-  EXPECT_EXIT(
-      {
-        if (std::freopen(out.c_str(), "w", stdout) == nullptr) std::abort();
-        play_campaign(dir + "/tour.cpn");
-      },
-      testing::ExitedWithCode(1), "^won $");
-  std::ifstream in(out);
-  std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-  EXPECT_EQ(text, "\n" + dir + "/gone.maz does not exits.  ");
+  run_counts counts;
+  run_outcome ended = play_campaign(dir + "/tour.cpn", counts);
+  EXPECT_EQ(ended.status, 1);
+  EXPECT_EQ(ended.printed, "\n" + dir + "/gone.maz does not exits.  ");
+  EXPECT_EQ(counts.levels_won, 1);
 }
 
 TEST(Campaign, EndMarkerFirstPlaysNothing) {
   std::string dir = temp_dir();
   std::ofstream(dir + "/none.cpn") << "-end one.maz\n";
-  fresh_run();
-  EXPECT_EXIT(play_campaign(dir + "/none.cpn"), testing::ExitedWithCode(0), "^$");
+  run_counts counts;
+  run_outcome ended = play_campaign(dir + "/none.cpn", counts);
+  EXPECT_EQ(ended.end, RUN_END);
+  EXPECT_EQ(ended.status, 0);
+  EXPECT_EQ(ended.printed, "");
+  EXPECT_EQ(counts.frames, 0);
 }
 
 TEST(Campaign, LosingReloadsTheLevelFromItsFile) {

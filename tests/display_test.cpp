@@ -201,9 +201,8 @@ TEST_F(Display, TheEnlargedPictureIsTheLibrarysStretchThroughThePalette) {
 TEST_F(Display, EndScreensAreShownAtTheSameScale) {
   open(plan_display(DISPLAY_FULLSCREEN, SCALE_AUTO, 1366, 768));
   fresh_run();
-  hold(ACT_CONTINUE, 1);
-  died();
-  release_keys();
+  draw_end_screen("");
+  show_frame();
   EXPECT_EQ(getpixel(buff, 0, 0), COL_END_SCREEN);
   EXPECT_EQ(getpixel(screen, picture.x, picture.y), COL_END_SCREEN);
   expect_enlargement(picture, "losing screen");

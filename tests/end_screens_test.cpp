@@ -40,22 +40,59 @@ static void expect_end_screen(const char *message) {
   destroy_bitmap(expected);
 }
 
-TEST(EndScreens, EnterHeldBeforeTheScreenLeavesAtOnce) {
+// A level where the player stands on a floor and nothing happens, however long it is played.
+static void write_floor(const std::string &path) {
   fresh_run();
-  setup_drawing();
-  hold(ACT_CONTINUE);
-  died();
+  for (int c = 0; c < MAP_W; c++) cell(c, 21) = T_WALL1;
+  cell(5, 20) = T_START;
+  write_level(path);
+}
+
+// A run of the chosen name stepped by hand with the actions the test holds: the first step starts the
+// level and plays its first frame.
+struct stepped_run {
+  held_source actions_of;
+  game_run run{actions_of, no_screen()};
+  explicit stepped_run(const std::string &chosen) {
+    fresh_run();
+    setup_drawing();
+    EXPECT_TRUE(run.open(chosen));
+    EXPECT_TRUE(run.step());
+  }
+  // The next frame ends the level lost or won, with these actions held.
+  bool end_level(bool lost, uint32_t held) {
+    (lost ? you.health : you.level_done) = lost ? 0 : 1;
+    actions_of.held = held;
+    return run.step();
+  }
+};
+
+static const uint32_t ENTER = action_bit(ACT_CONTINUE);
+static const uint32_t ESC = action_bit(ACT_QUIT);
+
+TEST(EndScreens, EnterHeldBeforeTheScreenLeavesAtOnce) {
+  std::string level = temp_dir() + "/one.maz";
+  write_floor(level);
+  stepped_run r(level);
+  EXPECT_TRUE(r.end_level(true, ENTER));
   expect_end_screen("YOU LOST!!!!!");
+  // Enter on the losing screen plays the level again.
+  EXPECT_EQ(r.run.phase(), PHASE_LEVEL_START);
+  EXPECT_EQ(r.run.counts().losses, 1);
+  EXPECT_EQ(r.run.counts().frames, 2);
 }
 
 TEST(EndScreens, EscQuitsAndWinsOverEnter) {
-  fresh_run();
-  setup_drawing();
-  hold(ACT_QUIT);
-  hold(ACT_CONTINUE);
-  EXPECT_EXIT(died(), testing::ExitedWithCode(0), "");
-  single_or_multi = MODE_CAMPAIGN;
-  EXPECT_EXIT(won(), testing::ExitedWithCode(0), "");
+  std::string dir = temp_dir();
+  write_floor(dir + "/one.maz");
+  std::ofstream(dir + "/tour.cpn") << dir << "/one.maz " << dir << "/one.maz -end";
+  for (bool lost : {true, false}) {
+    SCOPED_TRACE(lost ? "lost" : "won");
+    stepped_run r(dir + "/tour.cpn");
+    EXPECT_FALSE(r.end_level(lost, ESC | ENTER));
+    EXPECT_EQ(r.run.outcome().end, lost ? RUN_LOST : RUN_WON);
+    EXPECT_EQ(r.run.outcome().status, 0);
+  }
 }
 
 TEST(EndScreens, ClosingTheWindowCountsAsEsc) {
@@ -69,31 +106,43 @@ TEST(EndScreens, ClosingTheWindowCountsAsEsc) {
   EXPECT_EQ(window_closed, 0);
 }
 
-TEST(EndScreens, WinningASingleLevelEnds) {
-  fresh_run();
-  setup_drawing();
-  single_or_multi = MODE_SINGLE;
-  hold(ACT_CONTINUE);
-  EXPECT_EXIT(won(), testing::ExitedWithCode(0), "");
+TEST(EndScreens, TheScreenWaitsForAKeyThenASingleLevelEnds) {
+  std::string level = temp_dir() + "/one.maz";
+  write_floor(level);
+  stepped_run r(level);
+  EXPECT_TRUE(r.end_level(false, 0));
+  expect_end_screen("YOU WIN!!!!!");
+  for (int look = 0; look < 3; look++) EXPECT_TRUE(r.run.step());
+  EXPECT_EQ(r.run.phase(), PHASE_WON);
+  r.actions_of.held = ENTER;
+  EXPECT_FALSE(r.run.step());
+  EXPECT_EQ(r.run.outcome().end, RUN_WON);
+  EXPECT_EQ(r.run.outcome().status, 0);
+  EXPECT_EQ(r.run.counts().frames, 6);
 }
 
 TEST(EndScreens, WinningInACampaignReadsTheNextName) {
-  fresh_run();
-  setup_drawing();
-  std::string path = temp_dir() + "/tour.cpn";
-  std::ofstream(path) << "one.maz\n\t two.maz  -end";
-  single_or_multi = MODE_CAMPAIGN;
-  levels = std::fopen(path.c_str(), "r");
-  ASSERT_EQ(read_level_name(levels), NEXT_OK);
-  EXPECT_STREQ(filename, "one.maz");
-  hold(ACT_CONTINUE);
-  won();
-  expect_end_screen("YOU WIN!!!!!");
-  EXPECT_STREQ(filename, "two.maz");
-  won();
+  std::string dir = temp_dir();
+  write_floor(dir + "/one.maz");
+  write_floor(dir + "/two.maz");
+  std::ofstream(dir + "/tour.cpn") << dir << "/one.maz\n\t " << dir << "/two.maz  -end";
+  std::ofstream(dir + "/open.cpn") << dir << "/one.maz\n";
+  stepped_run r(dir + "/tour.cpn");
+  EXPECT_EQ(r.run.counts().level, dir + "/one.maz");
+  EXPECT_TRUE(r.end_level(false, ENTER));
+  EXPECT_EQ(std::string(filename), dir + "/two.maz");
+  EXPECT_TRUE(r.run.step());
+  EXPECT_EQ(r.run.counts().level, dir + "/two.maz");
+  EXPECT_TRUE(r.end_level(false, ENTER));
   EXPECT_STREQ(filename, "-end");
+  EXPECT_FALSE(r.run.step());
+  EXPECT_EQ(r.run.outcome().end, RUN_END);
+  EXPECT_EQ(r.run.counts().levels_won, 2);
   // A campaign without its end marker ends once its names run out.
-  EXPECT_EXIT(won(), testing::ExitedWithCode(0), "");
+  stepped_run open_ended(dir + "/open.cpn");
+  EXPECT_FALSE(open_ended.end_level(false, ENTER));
+  EXPECT_EQ(open_ended.run.outcome().end, RUN_END);
+  EXPECT_EQ(open_ended.run.outcome().status, 0);
 }
 
 TEST(EndScreens, CampaignNames) {

@@ -180,10 +180,14 @@ TEST_F(Gamepad, APadThroughTheLibraryPlays) {
   fake_pad.button[2].b = 0;
   frames(1);
 
-  // The losing screen waits until Start is pressed, looking at the pad between its looks at the keys.
+  // The end screens take their actions from the run's source, which looks at the pad: Start goes on.
   you.health = 0;
   fake_pad.button[7].b = 1;
-  died();
+  device_source keys_and_pad;
+  uint32_t now = 0;
+  EXPECT_TRUE(keys_and_pad.next(now));
+  EXPECT_NE(now & action_bit(ACT_CONTINUE), 0u);
+  EXPECT_EQ(end_screen_key(), END_CONTINUE);
   EXPECT_EQ(device_held[ACT_CONTINUE], 1);
   fake_pad.button[7].b = 0;
   fake_pad.button[6].b = 1;  // Back

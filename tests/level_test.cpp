@@ -122,27 +122,15 @@ TEST(Level, ShortAndLongFiles) {
   EXPECT_EQ(enemy[ENEMY_COUNT - 1].alive, 1);
 }
 
-// Runs init_level in a child whose standard output goes to a file, and returns that output.
-static std::string init_level_output(const std::string &dir, int status) {
-  std::string out = dir + "/stdout.txt";
-  EXPECT_EXIT(
-      {
-        if (std::freopen(out.c_str(), "w", stdout) == nullptr) std::abort();
-        init_level();
-        std::exit(99);
-      },
-      testing::ExitedWithCode(status), "");
-  return read_file(out);
-}
-
+// A missing level is told apart from the end marker, which is exact: anything else is a level name. What
+// the run makes of each is held by the campaign's and the bad input's tests.
 TEST(Level, MissingFileAndEndMarker) {
   fresh_run();
   std::string dir = temp_dir();
   use_level(dir + "/nowhere.maz");
-  EXPECT_EQ(init_level_output(dir, 1), "\n" + dir + "/nowhere.maz does not exits.  ");
+  EXPECT_EQ(start_level(), LEVEL_MISSING);
   use_level("-end");
-  EXPECT_EQ(init_level_output(dir, 0), "");
-  // The end marker is exact: anything else is a level name.
+  EXPECT_EQ(start_level(), LEVEL_END_MARKER);
   use_level("-END");
   EXPECT_EQ(start_level(), LEVEL_MISSING);
 }

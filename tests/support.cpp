@@ -125,3 +125,30 @@ void stand_on_floor(camera_rec &cam, int row, int x) {
   you.blink = BLINK_TIME;
   begin_play(cam);
 }
+
+// Counts the frames a run takes and stops it after a limit, so that a fault never makes a test hang.
+class limited_source : public action_source {
+ public:
+  limited_source(action_source &inner, long limit) : inner_(inner), limit_(limit) {}
+  bool next(uint32_t &held) override { return limit_-- > 0 && inner_.next(held); }
+
+ private:
+  action_source &inner_;
+  long limit_;
+};
+
+run_outcome play_run(const std::string &chosen, std::function<uint32_t(long frame)> script, long max_frames) {
+  fresh_run();
+  setup_drawing();
+  script_source actions_of(std::move(script));
+  limited_source limited(actions_of, max_frames);
+  game_run run(limited, no_screen());
+  return run.play(chosen);
+}
+
+void write_quick_win(const std::string &path) {
+  fresh_run();
+  cell(10, 10) = T_START;
+  cell(10, 11) = T_EXIT;
+  write_level(path);
+}

@@ -4,6 +4,7 @@
 #include <allegro.h>
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -21,6 +22,7 @@
 #include "run/pause.h"
 #include "run/progress.h"
 #include "run/reset.h"
+#include "run/run.h"
 #include "shell/command_line.h"
 #include "shell/settings.h"
 #include "shell/startup.h"
@@ -62,3 +64,32 @@ void setup_drawing();
 
 // Runs play_frame until the level ends or max_frames have passed; returns the frames played.
 int play_frames(camera_rec &cam, int max_frames);
+
+// A run's actions from a function of the frame's number (from 1), for a test that answers what the run
+// shows; never runs out.
+class script_source : public action_source {
+ public:
+  explicit script_source(std::function<uint32_t(long frame)> script) : script_(std::move(script)) {}
+  bool next(uint32_t &held) override {
+    held = script_(++frames_);
+    return true;
+  }
+
+ private:
+  std::function<uint32_t(long)> script_;
+  long frames_ = 0;
+};
+
+// A run that shows nothing and never waits, the screen every test of the run uses.
+inline run_screen &no_screen() {
+  static run_screen none;
+  return none;
+}
+
+// The chosen name played from program start with the drawing set up and the actions of script, for at
+// most max_frames frames (RUN_UNFINISHED after that); the run's outcome.
+run_outcome play_run(const std::string &chosen, std::function<uint32_t(long frame)> script,
+                     long max_frames = 20000);
+
+// A level whose exit lies right under the start cell: the player falls into it at once.
+void write_quick_win(const std::string &path);

@@ -51,10 +51,10 @@ void open_memory_screen() {
 
 static void open_window_image(int depth);
 
-void open_display(display_mode mode, int scale) {
+std::string open_display(display_mode mode, int scale) {
   if (mode == DISPLAY_ORIGINAL) {
     set_gfx_mode(GFX_AUTODETECT, SCREEN_W_PX, SCREEN_H_PX, 0, 0);
-    return;
+    return "";
   }
   int desktop_w = 0, desktop_h = 0;
   // Unknown desktops leave 0 x 0, which plans the smallest picture.
@@ -74,13 +74,12 @@ void open_display(display_mode mode, int scale) {
   gui_fg_color = fg;
   gui_mg_color = mg;
   gui_bg_color = bg;
-  if (opened != 0) {
-    std::printf("Cannot open a %d x %d window: %s\n", plan.screen_w, plan.screen_h, allegro_error);
-    std::fflush(stdout);
-    std::exit(1);
-  }
+  if (opened != 0)
+    return "Cannot open a " + std::to_string(plan.screen_w) + " x " + std::to_string(plan.screen_h) +
+           " window: " + allegro_error + "\n";
   picture = plan;
   open_window_image(bitmap_color_depth(screen));
+  return "";
 }
 
 int picture_x_at(int screen_x) {

@@ -164,9 +164,9 @@ extern picture_rec picture;
 int fit_scale(int w, int h);
 // The screen to open and the picture's place on it for a display mode and scale on a desktop of that size.
 picture_rec plan_display(display_mode mode, int scale, int desktop_w, int desktop_h);
-// Opens the graphics mode and sets picture; a window or fullscreen that cannot be had ends the program
-// with a one-line message and status 1.
-void open_display(display_mode mode, int scale);
+// Opens the graphics mode and sets picture; for a window or fullscreen that cannot be had, the one-line
+// message that ends the program with status 1, else empty.
+std::string open_display(display_mode mode, int scale);
 // For the tools and the fuzz targets, which play without a window: the frame, the tile layer and a
 // memory bitmap standing for the screen.
 void open_memory_screen();

@@ -4,7 +4,6 @@
 #include <cstring>
 #include <string>
 
-#include "run/messages.h"
 #include "world/world.h"
 
 int32_t single_or_multi = MODE_UNKNOWN;
@@ -51,20 +50,6 @@ campaign_status start_campaign() {
     case NEXT_ZERO_BYTE: return CAMPAIGN_ZERO_BYTE;
   }
   return CAMPAIGN_EMPTY;
-}
-
-void open_campaign() {
-  switch (start_campaign()) {
-    case CAMPAIGN_READY: return;
-    case CAMPAIGN_MISSING: end_with_message(missing_message(filename), 1);
-    case CAMPAIGN_EMPTY: end_with_message("\n" + std::string(filename) + " holds no level name.  ", 1);
-    case CAMPAIGN_NAME_TOO_LONG:
-      end_with_message("\nA level name in " + std::string(filename) + " is longer than " +
-                           std::to_string(FILENAME_SIZE - 1) + " characters.  ",
-                       1);
-    case CAMPAIGN_ZERO_BYTE:
-      end_with_message("\nA level name in " + std::string(filename) + " holds a zero byte.  ", 1);
-  }
 }
 
 static bool is_blank(int c) {

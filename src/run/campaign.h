@@ -26,8 +26,6 @@ enum campaign_status {
   CAMPAIGN_ZERO_BYTE
 };
 campaign_status start_campaign();
-// As the game does it: anything but a first name ends the program with its message and status 1.
-void open_campaign();
 
 // Reading the next name of the campaign into filename.
 enum next_status { NEXT_OK, NEXT_NONE, NEXT_TOO_LONG, NEXT_ZERO_BYTE };

@@ -1,4 +1,4 @@
-// The losing and winning screens, and moving on through a campaign.
+// The losing and winning screens: their picture and the look at their actions.
 #include "run/end_screens.h"
 
 #include <allegro.h>
@@ -18,7 +18,6 @@
 
 static constexpr int MESSAGE_Y = 100;
 static constexpr int HINT_Y = 120;
-static constexpr int WAIT_POLL_MS = 1;
 
 end_choice end_screen_key() {
   if (held(ACT_QUIT) || window_closed) return END_QUIT;
@@ -32,38 +31,4 @@ void draw_end_screen(const char *message) {
   textout_centre_ex(buff, font, message, SCREEN_W_PX / 2, MESSAGE_Y, COL_BACKGROUND, COL_BLACK);
   textout_centre_ex(buff, font, "ESC=Quit     ENTER=Continue", SCREEN_W_PX / 2, HINT_Y, COL_BACKGROUND,
                     COL_BLACK);
-  show_frame();
-}
-
-// Mended: the screens sleep between looks at the keys instead of keeping a processor busy.
-static end_choice wait_end_screen() {
-  clear_keybuf();
-  end_choice choice;
-  while ((choice = end_screen_key()) == END_WAITING) {
-    end_on_quit_signal();
-    rest(WAIT_POLL_MS);
-    input_poll();
-  }
-  return choice;
-}
-
-void died() {
-  draw_end_screen("YOU LOST!!!!!");
-  if (wait_end_screen() == END_QUIT) std::exit(0);
-}
-
-void won() {
-  draw_end_screen("YOU WIN!!!!!");
-  campaign_level_won();
-  if (wait_end_screen() == END_QUIT) std::exit(0);
-  if (single_or_multi != MODE_CAMPAIGN) std::exit(0);
-  switch (read_level_name(levels)) {
-    case NEXT_OK: return;
-    case NEXT_NONE: std::exit(0);
-    case NEXT_TOO_LONG:
-      end_with_message("\nA level name in the campaign is longer than " + std::to_string(FILENAME_SIZE - 1) +
-                           " characters.  ",
-                       1);
-    case NEXT_ZERO_BYTE: end_with_message("\nA level name in the campaign holds a zero byte.  ", 1);
-  }
 }

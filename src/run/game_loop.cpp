@@ -1,22 +1,12 @@
 // One level from its first frame to its end: the camera, the frame's steps and its pacing.
 #include "run/game_loop.h"
 
-#include <allegro.h>
-
 #include <cstdint>
-#include <cstdlib>
 
 #include "hazards/hazards.h"
-#include "input/clock.h"
-#include "input/input.h"
 #include "player/player.h"
 #include "render/render.h"
-#include "run/end_screens.h"
-#include "run/frame_log.h"
-#include "run/frame_wait.h"
-#include "run/messages.h"
 #include "run/pause.h"
-#include "sound/sound.h"
 #include "world/events.h"
 #include "world/world.h"
 
@@ -141,33 +131,4 @@ bool play_frame(camera_rec &cam) {
   // A frame that reaches the exit and loses the last point shows the losing screen, so only that sounds.
   if (you.health == 0) frame_events &= ~event_bit(EV_WON);
   return true;
-}
-
-void play_game() {
-  camera_rec cam;
-  // The pause key held at the level start counts as no press.
-  input_poll();
-  begin_play(cam);
-  int64_t last_end_ns = monotonic_ns();
-  frame_log_level_start(last_end_ns);
-  take_window_events_by_frame(true);
-  for (;;) {
-    input_poll();
-    play_frame(cam);
-    play_sounds(frame_events);
-    if (you.health == 0) {
-      take_window_events_by_frame(false);
-      died();
-      return;
-    }
-    if (you.level_done != 0) {
-      take_window_events_by_frame(false);
-      won();
-      return;
-    }
-    wait_frame_end(last_end_ns);
-    frame_log_frame_end(last_end_ns);
-    end_on_quit_signal();
-    if (held(ACT_QUIT) || window_closed) std::exit(0);
-  }
 }

@@ -39,4 +39,3 @@ bool play_frame(camera_rec &cam);
 // What play_frame does when it plays, before it draws: the frame's rules alone, for tools that never
 // look at a picture.
 void frame_rules(camera_rec &cam);
-void play_game();

@@ -1,4 +1,4 @@
-// Messages that end the game: on standard output, and in the library's alert box while the window is open.
+// The library's alert box: the words of a message wrapped to fit it, and a question with one or two buttons.
 #include "run/messages.h"
 
 #include <allegro.h>
@@ -15,10 +15,6 @@
 #include "world/world.h"
 
 bool display_open;
-
-void end_on_quit_signal() {
-  if (quit_signal != 0) std::exit(SIGNAL_STATUS_BASE + quit_signal);
-}
 
 // The library font is 8 pixels wide: 36 characters and the box's frame fit the 320-pixel picture.
 static constexpr size_t BOX_COLUMNS = 36;
@@ -99,8 +95,7 @@ static void wait_for_released_actions() {
     input_poll();
     bool any = false;
     for (int a = 0; a < ACTION_COUNT; a++) any = any || held(static_cast<action>(a));
-    if (!any || window_closed) break;
-    end_on_quit_signal();
+    if (!any || window_closed || quit_signal != 0) break;
     rest(RELEASE_POLL_MS);
   }
   clear_keybuf();
@@ -115,19 +110,4 @@ int ask_in_box(const std::string &text, const char *button1, const char *button2
                          lines[2].empty() ? nullptr : lines[2].c_str(), button1, button2, key1, key2);
   wait_for_released_actions();
   return chosen;
-}
-
-void end_with_message(const std::string &printed, int status, const std::string &shown) {
-  std::fputs(printed.c_str(), stdout);
-  std::fflush(stdout);
-  if (display_open) ask_in_box(shown.empty() ? printed : shown, "OK", nullptr, KEY_ENTER_CHAR, 0);
-  std::exit(status);
-}
-
-void init_level() {
-  switch (start_level()) {
-    case LEVEL_READY: return;
-    case LEVEL_END_MARKER: std::exit(0);
-    case LEVEL_MISSING: end_with_message(missing_message(filename), 1);
-  }
 }

@@ -64,15 +64,20 @@ static void print_help() {
 }
 
 // Mended: a level or campaign can be given on the command line, not only chosen in the file selector.
-std::optional<std::string> take_command_line(int argc, char **argv) {
+bool take_command_line(int argc, char **argv, std::optional<std::string> &given, int &status) {
   command_rec cmd = read_command_line(argc, argv);
+  status = 0;
   switch (cmd.kind) {
-    case COMMAND_HELP: print_help(); std::exit(0);
-    case COMMAND_VERSION: std::printf("keyhop %s\n", KEYHOP_VERSION); std::exit(0);
-    case COMMAND_BAD: std::fprintf(stderr, "keyhop: %s\n%s", cmd.bad.c_str(), USAGE); std::exit(EXIT_USAGE);
+    case COMMAND_HELP: print_help(); return false;
+    case COMMAND_VERSION: std::printf("keyhop %s\n", KEYHOP_VERSION); return false;
+    case COMMAND_BAD:
+      std::fprintf(stderr, "keyhop: %s\n%s", cmd.bad.c_str(), USAGE);
+      status = EXIT_USAGE;
+      return false;
     case COMMAND_PLAY: break;
   }
-  if (!cmd.has_file) return std::nullopt;
+  given.reset();
+  if (!cmd.has_file) return true;
   // The game moves into its own folder at start, so a relative name is taken from the caller's folder now.
   char *here = getcwd(nullptr, 0);
   bool found_here = here != nullptr;
@@ -82,12 +87,15 @@ std::optional<std::string> take_command_line(int argc, char **argv) {
   // A folder is missing as a level, as it is when chosen in the file selector.
   if (!found_here || stat(path.c_str(), &st) != 0 || S_ISDIR(st.st_mode)) {
     print_missing(path.c_str());
-    std::exit(1);
+    status = 1;
+    return false;
   }
   // Mended (M38): a name without an extension opened a window only to show its box; it is answered here.
   if (mode_of(path.c_str()) == MODE_UNKNOWN) {
     std::fprintf(stderr, "keyhop: %s is neither a level (.maz) nor a campaign (.cpn).\n", path.c_str());
-    std::exit(1);
+    status = 1;
+    return false;
   }
-  return path;
+  given = path;
+  return true;
 }

@@ -19,4 +19,5 @@ std::string resolve_path(const std::string &folder, const std::string &file);
 // The command line as the game takes it, before it changes folder: help and the version are printed
 // with status 0, a bad command line gets a usage line and status 2, a FILE that does not exist its
 // message and status 1. Otherwise the FILE resolved against the starting folder, or none.
-std::optional<std::string> take_command_line(int argc, char **argv);
+// False when the program ends here with status; otherwise given holds the FILE, or nothing.
+bool take_command_line(int argc, char **argv, std::optional<std::string> &given, int &status);

@@ -1,26 +1,24 @@
-// Ending on SIGTERM, SIGINT and SIGHUP: the handler only notes the signal, and the game ends at its next
-// look through exit, so that the library shuts down as it does on Esc. The dialogs' look sees a closed
-// window too.
+// Ending on SIGTERM, SIGINT and SIGHUP: the handler only notes the signal; the run ends at its next look
+// and the program through exit, so that the library shuts down as it does on Esc. The dialogs' look sees
+// a closed window too.
 #include "shell/signals.h"
 
 #include <allegro.h>
 
 #include <csignal>
-#include <cstdlib>
 
 #include "input/input.h"
 #include "render/render.h"
-#include "run/messages.h"
 
 static void note_quit_signal(int number) { quit_signal = number; }
 
 static constexpr int ESC_KEYPRESS = KEY_ESC << 8 | 27;  // scancode and character, as the keyboard gives it
 
 static void look_from_dialog() {
-  end_on_quit_signal();
   // Mended: closing the window went unseen in the file selector and the message boxes, which then stayed
-  // open. It is taken there as Esc is: one Esc at a time in the key buffer while the close is pending.
-  if (window_closed && !keypressed()) simulate_keypress(ESC_KEYPRESS);
+  // open. It is taken there as Esc is: one Esc at a time in the key buffer while the close is pending. A
+  // signal leaves the dialog the same way, and whoever opened it then ends the game.
+  if ((window_closed || quit_signal != 0) && !keypressed()) simulate_keypress(ESC_KEYPRESS);
 }
 
 void catch_quit_signals() {

@@ -11,11 +11,8 @@
 
 #include "input/input.h"
 #include "render/render.h"
-#include "run/campaign.h"
 #include "run/frame_wait.h"
-#include "run/game_loop.h"
 #include "run/messages.h"
-#include "run/progress.h"
 #include "shell/display_reason.h"
 #include "shell/settings.h"
 #include "shell/signals.h"
@@ -43,13 +40,12 @@ void start_directory(const char *argv0, char *dir) {
   dir[len] = '\0';
 }
 
-void init_all(const char *given) {
+bool init_all(const char *given, std::string &chosen, run_outcome &ended) {
   // Mended: without a display the library does not start, and its drivers crashed; now it is a message.
   if (install_allegro(SYSTEM_AUTODETECT, &errno, atexit) != 0) {
     // Mended: the library's reason is empty without a display; the reason is then asked of X.
-    std::printf("Cannot start the game: %s\n", start_failure_reason(allegro_error).c_str());
-    std::fflush(stdout);
-    std::exit(1);
+    ended = {RUN_FAULT, 1, "Cannot start the game: " + start_failure_reason(allegro_error) + "\n", ""};
+    return false;
   }
   catch_quit_signals();
   install_keyboard();
@@ -61,15 +57,18 @@ void init_all(const char *given) {
   if (data == nullptr) {
     // The missing-datafile message has always ended without a newline; the others are whole lines.
     bool missing = std::strncmp(problem, DATAFILE_MISSING, std::strlen(DATAFILE_MISSING)) == 0;
-    std::printf(missing ? "%s" : "%s\n", problem);
-    std::fflush(stdout);
-    std::exit(1);
+    ended = {RUN_FAULT, 1, std::string(problem) + (missing ? "" : "\n"), ""};
+    return false;
   }
   settings_rec settings = load_settings();
   frame_speed = settings.speed;
   overlay.timer = settings.timer;
   start_sound(settings.sound, settings.volume);
-  open_display(settings.display, settings.scale);
+  std::string no_display = open_display(settings.display, settings.scale);
+  if (!no_display.empty()) {
+    ended = {RUN_FAULT, 1, no_display, ""};
+    return false;
+  }
   // Mended: from here on a message that ends the game is shown in the window too, not only printed.
   display_open = true;
   set_window_title("keyhop");
@@ -84,25 +83,10 @@ void init_all(const char *given) {
   set_palette((RGB *)data[OBJ_PALETTE].dat);
   char selected[SELECTOR_BYTES] = "";
   if (given == nullptr && !select_file("Enter a file (.maz or .cpn)", selected, "MAZ;CPN", SELECTOR_BYTES,
-                                       SELECTOR_SIZE, SELECTOR_SIZE))
-    std::exit(0);
-  const char *chosen = given != nullptr ? given : selected;
-  // Mended: a path the name buffer cannot hold is named and refused, never cut short into another name.
-  if (!take_chosen_name(chosen)) {
-    end_with_message("\n" + std::string(chosen) + " is longer than " + std::to_string(FILENAME_SIZE - 1) +
-                         " characters.  ",
-                     1);
+                                       SELECTOR_SIZE, SELECTOR_SIZE)) {
+    ended = {RUN_QUIT, quit_signal != 0 ? SIGNAL_STATUS_BASE + quit_signal : 0, "", ""};
+    return false;
   }
-  single_or_multi = mode_of(filename);
-  if (single_or_multi == MODE_CAMPAIGN) {
-    std::string campaign = filename;
-    open_campaign();
-    offer_saved_progress(campaign);
-  }
-  // Mended: a name the game does not play ended it silently; the box names the files it plays.
-  if (single_or_multi == MODE_UNKNOWN)
-    end_with_message("", 1, std::string(filename) + " is neither a level (.maz) nor a campaign (.cpn).");
-  show_mouse(nullptr);
-  buff2 = create_bitmap(LAYER_W_PX, LAYER_H_PX);
-  buff = create_bitmap(SCREEN_W_PX, SCREEN_H_PX);
+  chosen = given != nullptr ? given : selected;
+  return true;
 }

@@ -2,11 +2,16 @@
 // file selector.
 #pragma once
 
+#include <string>
+
+#include "run/run.h"
+
 constexpr int START_DIR_SIZE = 256;
 
 // Starts the library, the datafile, the settings and the display, then takes given as the chosen name,
-// or asks for one in the file selector when there is none.
-void init_all(const char *given = nullptr);
+// or asks for one in the file selector when there is none. False when the program ends before a run,
+// with ended telling how: the library or the datafile not there, the selector left, a signal.
+bool init_all(const char *given, std::string &chosen, run_outcome &ended);
 
 // The directory part of a program path: the characters before its last '/'. Empty when there is no
 // '/' or the directory does not fit a buffer of START_DIR_SIZE.

@@ -14,24 +14,13 @@
 #include <vector>
 
 #include "files/files.h"
-#include "hazards/hazards.h"
-#include "input/clock.h"
-#include "input/input.h"
 #include "output.h"
 #include "player/player.h"
 #include "render/render.h"
 #include "replay_input.h"
-#include "run/campaign.h"
-#include "run/end_screens.h"
-#include "run/game_loop.h"
-#include "run/level_start.h"
-#include "run/messages.h"
-#include "run/pause.h"
-#include "run/progress.h"
 #include "run/reset.h"
-#include "shell/command_line.h"
+#include "run/run.h"
 #include "shell/records.h"
-#include "shell/settings.h"
 #include "shell/startup.h"
 #include "sound/sound.h"
 #include "world/events.h"
@@ -42,8 +31,6 @@ namespace {
 
 constexpr int EXIT_USAGE = 2;
 constexpr int PALETTE_SIZE = 256;
-constexpr const char *LOST_MESSAGE = "YOU LOST!!!!!";
-constexpr const char *WON_MESSAGE = "YOU WIN!!!!!";
 
 constexpr const char *TOOL = "keyhop-replay";
 constexpr const char *USAGE =
@@ -60,11 +47,11 @@ void usage() { std::fputs(USAGE, stderr); }
 bool print_sounds = false;
 
 // One line for every play frame that makes a sound: the recorded frame (from 1) and its events.
-void print_sound_track(long frame) {
-  if (!print_sounds || frame_events == 0) return;
+void print_sound_track(long frame, uint32_t events) {
+  if (events == 0) return;
   std::printf("sound %ld", frame);
   for (int e = 0; e < EVENT_COUNT; e++)
-    if (frame_events & event_bit(static_cast<frame_event>(e))) std::printf(" %s", EVENT_NAMES[e]);
+    if (events & event_bit(static_cast<frame_event>(e))) std::printf(" %s", EVENT_NAMES[e]);
   std::printf("\n");
 }
 
@@ -86,186 +73,67 @@ bool save_picture(const std::string &path, BITMAP *bmp) {
   return write_png(path, bmp->w, bmp->h, pixels, colours);
 }
 
-enum class outcome { won, lost, end, quit, unfinished };
-
-const char *outcome_name(outcome o) {
-  switch (o) {
-    case outcome::won: return "won";
-    case outcome::lost: return "lost";
-    case outcome::end: return "end";
-    case outcome::quit: return "quit";
-    case outcome::unfinished: return "unfinished";
-  }
-  return "";
-}
-
-class replay_run {
+// The runner's memory screen: it saves the pictures asked for, prints the trace and the sound track, and
+// follows the player's path.
+class runner_screen : public run_screen {
  public:
-  replay_run(std::vector<key_run> runs, std::multimap<long, std::string> pictures, bool trace)
-      : frames_(std::move(runs)), pictures_(std::move(pictures)), trace_(trace) {}
+  runner_screen(std::multimap<long, std::string> pictures, bool trace)
+      : pictures_(std::move(pictures)), trace_(trace) {}
 
-  // Plays from program start; false on a fault of the files, already reported.
-  bool play(const std::string &chosen, outcome &result) {
-    reset_run();
-    for (int k = 0; k < KEY_MAX; k++) key[k] = 0;
-    if (chosen.size() >= static_cast<size_t>(FILENAME_SIZE)) {
-      std::fprintf(stderr, "%s: the name is longer than %d characters\n", chosen.c_str(), FILENAME_SIZE - 1);
-      return false;
-    }
-    std::strcpy(filename, chosen.c_str());
-    single_or_multi = mode_of(filename);
-    if (single_or_multi == MODE_UNKNOWN) {
-      std::fprintf(stderr, "%s: neither a .maz level nor a .cpn campaign\n", filename);
-      return false;
-    }
-    if (single_or_multi == MODE_CAMPAIGN && !open_campaign()) return false;
-    for (;;) {
-      switch (start_level()) {
-        case LEVEL_READY: break;
-        case LEVEL_END_MARKER: result = outcome::end; return true;
-        case LEVEL_MISSING:
-          std::fprintf(stderr, "%s: the level file cannot be opened\n", filename);
-          return false;
-      }
-      level_name_ = std::filesystem::path(filename).filename().string();
-      camera_rec cam{};
-      begin_play(cam);
-      if (!play_level(cam, result)) return true;
-      if (result == outcome::lost) continue;
-      switch (read_level_name(levels)) {
-        case NEXT_OK: break;
-        case NEXT_NONE: result = outcome::end; return true;
-        case NEXT_TOO_LONG:
-          std::fprintf(stderr, "a level name in the campaign is longer than %d characters\n",
-                       FILENAME_SIZE - 1);
-          return false;
-        case NEXT_ZERO_BYTE:
-          std::fprintf(stderr, "a level name in the campaign holds a zero byte\n");
-          return false;
-      }
-    }
-  }
-
-  run_result result(outcome ended) const {
-    return {
-        outcome_name(ended), level_name_,
-        frames_.used(),      play_frames_,
-        levels_won_,         losses_,
-        you.health,          std::to_string(you.key1) + std::to_string(you.key2) + std::to_string(you.key3),
-        state_checksum(),    path_};
-  }
-
-  // Mended: a picture asked for after the run's last frame was quietly never saved; each is named now.
-  bool pictures_ok() const {
-    bool ok = pictures_ok_;
-    for (auto picture = pictures_.upper_bound(frames_.used()); picture != pictures_.end(); ++picture) {
-      std::fprintf(stderr, "%s: frame %ld was never played: the run ended after %ld frames\n",
-                   picture->second.c_str(), picture->first, frames_.used());
-      ok = false;
-    }
-    return ok;
-  }
-
- private:
-  bool open_campaign() {
-    switch (start_campaign()) {
-      case CAMPAIGN_READY: return true;
-      case CAMPAIGN_MISSING:
-        std::fprintf(stderr, "%s: the campaign file cannot be opened\n", filename);
-        break;
-      case CAMPAIGN_EMPTY: std::fprintf(stderr, "the campaign holds no level name\n"); break;
-      case CAMPAIGN_NAME_TOO_LONG:
-        std::fprintf(stderr, "a level name in the campaign is longer than %d characters\n",
-                     FILENAME_SIZE - 1);
-        break;
-      case CAMPAIGN_ZERO_BYTE:
-        std::fprintf(stderr, "a level name in the campaign holds a zero byte\n");
-        break;
-    }
-    return false;
-  }
-
-  // Holds the keys of the next recorded frame; false when the recording has run out.
-  bool next_keys() {
-    held_keys keys;
-    if (!frames_.next(keys)) return false;
-    actions.held = keys;
-    return true;
-  }
-
-  void after_frame(const char *screen_name) {
-    auto [first, last] = pictures_.equal_range(frames_.used());
+  void frame_done(const run_frame &frame, const run_counts &counts) override {
+    if (frame.played) path_ = fnv1a(&you, sizeof(you), path_);
+    auto [first, last] = pictures_.equal_range(counts.frames);
     for (auto picture = first; picture != last; ++picture)
       if (!save_picture(picture->second, screen)) {
         std::fprintf(stderr, "%s: the picture cannot be written\n", picture->second.c_str());
         pictures_ok_ = false;
       }
-    if (!trace_) return;
-    std::printf(
-        "trace %ld %s x=%d y=%d health=%d hurt=%d ground=%d jumping=%d keys=%d%d%d ammo=%d done=%d held=%s\n",
-        frames_.used(), screen_name, you.x, you.y, you.health, you.hurt_time, you.on_ground, you.jumping,
-        you.key1, you.key2, you.key3, you.ammo, you.level_done, keys_text(frames_.last()).c_str());
+    if (trace_)
+      std::printf(
+          "trace %ld %s x=%d y=%d health=%d hurt=%d ground=%d jumping=%d keys=%d%d%d ammo=%d done=%d "
+          "held=%s\n",
+          counts.frames, SCREEN_NAMES[frame.phase], you.x, you.y, you.health, you.hurt_time, you.on_ground,
+          you.jumping, you.key1, you.key2, you.key3, you.ammo, you.level_done,
+          keys_text(static_cast<held_keys>(frame.held)).c_str());
+    if (print_sounds && frame.phase == PHASE_PLAY) print_sound_track(counts.frames, frame.events);
   }
 
-  // One attempt at the level, with result set to how it ended. Returns true when the run goes on: a
-  // retry after a loss, or the next level of a campaign.
-  bool play_level(camera_rec &cam, outcome &result) {
-    for (;;) {
-      if (!next_keys()) {
-        result = outcome::unfinished;
-        return false;
-      }
-      if (play_frame(cam)) {
-        play_frames_++;
-        path_ = fnv1a(&you, sizeof(you), path_);
-      }
-      after_frame("play");
-      print_sound_track(frames_.used());
-      if (you.health == 0) {
-        losses_++;
-        return end_screen(LOST_MESSAGE, outcome::lost, result);
-      }
-      if (you.level_done != 0) {
-        levels_won_++;
-        // A single level ends the program as soon as its winning screen is left, whichever key leaves it.
-        if (single_or_multi != MODE_CAMPAIGN) {
-          draw_end_screen(WON_MESSAGE);
-          result = outcome::won;
-          return false;
-        }
-        return end_screen(WON_MESSAGE, outcome::won, result);
-      }
-      if (held(ACT_QUIT)) {
-        result = outcome::quit;
-        return false;
-      }
+  // Mended: a picture asked for after the run's last frame was quietly never saved; each is named now.
+  bool pictures_ok(long frames) const {
+    bool ok = pictures_ok_;
+    for (auto picture = pictures_.upper_bound(frames); picture != pictures_.end(); ++picture) {
+      std::fprintf(stderr, "%s: frame %ld was never played: the run ended after %ld frames\n",
+                   picture->second.c_str(), picture->first, frames);
+      ok = false;
     }
+    return ok;
   }
 
-  // The screen looks at the keys still held from the last frame first, then at each recorded frame.
-  bool end_screen(const char *message, outcome ended, outcome &result) {
-    draw_end_screen(message);
-    result = ended;
-    end_choice choice;
-    while ((choice = end_screen_key()) == END_WAITING) {
-      if (!next_keys()) return false;
-      after_frame(ended == outcome::lost ? "lost" : "won");
-    }
-    return choice == END_CONTINUE;
-  }
+  // The player's record after every play frame, folded together: a change of a rule in the middle of a
+  // run shows here even when the run ends in the same state.
+  uint64_t path() const { return path_; }
 
-  replay_frames frames_;
+ private:
+  static constexpr const char *SCREEN_NAMES[] = {"start", "play", "lost", "won", "over"};
   std::multimap<long, std::string> pictures_;
   bool trace_;
   bool pictures_ok_ = true;
-  long play_frames_ = 0;
-  // The player's record after every play frame, folded together: a change of a rule in the middle of a
-  // run shows here even when the run ends in the same state.
   uint64_t path_ = FNV_OFFSET;
-  int levels_won_ = 0;
-  int losses_ = 0;
-  std::string level_name_;
 };
+
+run_result result_of(const game_run &run, const runner_screen &shown) {
+  const run_counts &c = run.counts();
+  return {run_end_name(run.outcome().end),
+          std::filesystem::path(c.level).filename().string(),
+          c.frames,
+          c.play_frames,
+          c.levels_won,
+          c.losses,
+          you.health,
+          std::to_string(you.key1) + std::to_string(you.key2) + std::to_string(you.key3),
+          state_checksum(),
+          shown.path()};
+}
 
 // The two kinds of picture save_picture writes, told by the name's extension in either case. Mended: any
 // other name was written as a PNG.
@@ -352,13 +220,24 @@ int main(int argc, char **argv) {
   }
   open_memory_screen();
 
-  replay_run run(std::move(runs), std::move(pictures), trace);
-  outcome result = outcome::unfinished;
-  if (!run.play(chosen, result)) return EXIT_FAILURE;
-  run_result played = run.result(result);
+  reset_run();
+  replay_frames frames(std::move(runs));
+  replay_source recorded_keys(frames);
+  runner_screen shown(std::move(pictures), trace);
+  game_run run(recorded_keys, shown);
+  run.play(chosen);
+  // A run that could not go on says why as the game does, on standard error here, with the game's status.
+  if (run.outcome().end == RUN_FAULT) {
+    std::string words = run.outcome().words();
+    size_t first = words.find_first_not_of('\n'), last = words.find_last_not_of(' ');
+    std::fprintf(stderr, "%s\n",
+                 first == std::string::npos ? "" : words.substr(first, last - first + 1).c_str());
+    return run.outcome().status;
+  }
+  run_result played = result_of(run, shown);
   for (const result_field &f : result_fields(played))
     std::printf("%s: %s\n", f.name.c_str(), f.value.c_str());
-  bool ok = run.pictures_ok();
+  bool ok = shown.pictures_ok(run.counts().frames);
   // A recording that ends with the game's own result is checked against this run's.
   std::vector<result_field> recorded = recorded_result(replay_text);
   std::string difference = first_difference(recorded, played);

@@ -7,6 +7,7 @@
 
 #include "player/player.h"
 #include "run/game_loop.h"
+#include "run/run.h"
 #include "shell/recording.h"
 
 // One line of a replay: the keys held for a number of frames in a row.
@@ -40,4 +41,19 @@ class replay_frames {
   long used_in_run_ = 0;
   long used_ = 0;
   held_keys last_ = 0;
+};
+
+// A run's actions from a replay's frames, one after the other; runs out with them.
+class replay_source : public action_source {
+ public:
+  explicit replay_source(replay_frames &frames) : frames_(frames) {}
+  bool next(uint32_t &held) override {
+    held_keys keys;
+    if (!frames_.next(keys)) return false;
+    held = keys;
+    return true;
+  }
+
+ private:
+  replay_frames &frames_;
 };

@@ -1,0 +1,42 @@
+// The game's own screen for a run: the display, its pace, its sounds and the frame log.
+#include "run/display_screen.h"
+
+#include <allegro.h>
+
+#include "input/clock.h"
+#include "input/input.h"
+#include "render/render.h"
+#include "run/frame_log.h"
+#include "run/frame_wait.h"
+#include "sound/sound.h"
+
+static constexpr int LOOK_WAIT_MS = 1;
+
+void display_screen::opening_done() {
+  show_mouse(nullptr);
+  buff2 = create_bitmap(LAYER_W_PX, LAYER_H_PX);
+  buff = create_bitmap(SCREEN_W_PX, SCREEN_H_PX);
+}
+
+void display_screen::level_starts(bool first) {
+  if (!first) clear(screen);
+}
+
+// The pause key held at the level start counts as no press, so the devices are looked at first.
+void display_screen::play_begins() {
+  input_poll();
+  last_end_ns_ = monotonic_ns();
+  frame_log_level_start(last_end_ns_);
+  take_window_events_by_frame(true);
+}
+
+void display_screen::play_ends() { take_window_events_by_frame(false); }
+
+void display_screen::sounds(uint32_t events) { play_sounds(events); }
+
+void display_screen::frame_end() {
+  wait_frame_end(last_end_ns_);
+  frame_log_frame_end(last_end_ns_);
+}
+
+void display_screen::look_wait() { rest(LOOK_WAIT_MS); }
