@@ -7,6 +7,7 @@
 
 #include <cerrno>
 #include <cmath>
+#include <complex>
 #include <cstdint>
 #include <cstdlib>
 #include <filesystem>
@@ -187,6 +188,48 @@ TEST_F(Mixing, VolumeScalesTheSoundAndOffOrZeroOpenNothing) {
     EXPECT_EQ(capture_opened, opened) << "the driver is never opened";
     play_sounds(~0u);
   }
+}
+
+// Every built sound sits centred on silence, peaks between -3 and -1 dB of full scale, and begins and
+// ends at silence, so none clicks when it starts or stops, or over the mixer's other voices.
+TEST_F(Mixing, EachSoundIsCentredPeaksJustUnderFullScaleAndStartsAndEndsSilent) {
+  constexpr double FULL = 32768;
+  for (int e = 0; e < EVENT_COUNT; e++) {
+    SCOPED_TRACE(EVENT_NAMES[e]);
+    const std::vector<int16_t> s = sample_of(static_cast<frame_event>(e));
+    ASSERT_FALSE(s.empty());
+    double sum = 0;
+    for (int16_t v : s) sum += v;
+    EXPECT_LT(std::fabs(sum / (double)s.size()) / FULL, 0.005) << "DC offset";
+    const double peak_db = 20 * std::log10(peak(s) / FULL);
+    EXPECT_GE(peak_db, -3.0);
+    EXPECT_LE(peak_db, -1.0);
+    EXPECT_LE(std::abs((int)s.front()), FULL / 1000);
+    EXPECT_LE(std::abs((int)s.back()), FULL / 1000);
+  }
+}
+
+// The key's bright square note holds its harmonics alone: what a naive square folds back from above
+// the Nyquist frequency would lie between them.
+TEST_F(Mixing, TheKeysSquareNoteFoldsNothingBack) {
+  constexpr double NOTE_HZ = 1047;                 // key.txt's first note
+  constexpr int N = 1024, FROM = SOUND_RATE / 50;  // a window of the note's steady part
+  constexpr int NEAR_BINS = 3;
+  const std::vector<int16_t> s = sample_of(EV_KEY);
+  ASSERT_GE((int)s.size(), FROM + N);
+  double on_harmonics = 0, between = 0;
+  for (int bin = 1; bin < N / 2; bin++) {
+    std::complex<double> sum = 0;
+    for (int i = 0; i < N; i++) {
+      const double hann = 0.5 - 0.5 * std::cos(2 * M_PI * i / (N - 1));
+      sum += s[FROM + i] * hann * std::polar(1.0, -2 * M_PI * bin * i / N);
+    }
+    const double hz = (double)bin * SOUND_RATE / N;
+    const double k = std::round(hz / NOTE_HZ);
+    (k >= 1 && std::fabs(hz - k * NOTE_HZ) <= NEAR_BINS * (double)SOUND_RATE / N ? on_harmonics : between) +=
+        std::norm(sum);
+  }
+  EXPECT_LT(10 * std::log10(between / on_harmonics), -30.0);  // M42: 8 dB under them when drawn naively
 }
 
 // Without the sound datafile beside the game nothing is opened either.

@@ -9,6 +9,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cmath>
 #include <cstdint>
@@ -27,11 +28,15 @@
 namespace {
 
 constexpr int RATE = SOUND_RATE;
-constexpr int PEAK = 32767;
+constexpr double FULL_SCALE = 32768;  // what 0 dB stands for; -1 dB lies well inside 16 bits
 constexpr int PERCENT = 100;
 constexpr double MS_PER_S = 1000.0;
 constexpr int LONGEST_MS = 1500;  // an effect is short; a jingle at most this long
 constexpr uint32_t NOISE_SEED = 12345;
+constexpr double DB_PER_DECADE = 20.0;
+// Every sound peaks in this range: loud enough over the game's mixer, short of clipping in it.
+constexpr double PEAK_DB_LOWEST = -3.0;
+constexpr double PEAK_DB_HIGHEST = -1.0;
 
 enum class waveform { square, triangle, sine, saw, noise };
 
@@ -45,7 +50,7 @@ struct sound_desc {
   int release_ms = 0;                       // falling to silence at the end of each note
   int duty = 50;                            // percent of a square's period spent high
   int noise = 0;                            // percent of white noise mixed in
-  int volume = 100;                         // percent of full scale
+  double peak_db = PEAK_DB_HIGHEST;         // the loudest sample, in dB of full scale
 };
 
 [[noreturn]] void fail(const std::string &what) {
@@ -112,8 +117,10 @@ sound_desc read_desc(const std::filesystem::path &path) {
       d.duty = percent(where, number(0));
     } else if (name == "noise") {
       d.noise = percent(where, number(0));
-    } else if (name == "volume") {
-      d.volume = percent(where, number(0));
+    } else if (name == "peak") {
+      d.peak_db = number(0);
+      if (d.peak_db < PEAK_DB_LOWEST || d.peak_db > PEAK_DB_HIGHEST)
+        fail(where + ": a peak runs from -3 to -1 dB of full scale");
     } else {
       fail(where + ": unknown setting '" + name + "'");
     }
@@ -122,14 +129,52 @@ sound_desc read_desc(const std::filesystem::path &path) {
   return d;
 }
 
-// The sound as signed 16-bit values at RATE.
+// How much of a harmonic at harmonic_hz is kept: all of it well below the Nyquist frequency, none at or
+// above it, and a fade between, so that a harmonic sweeping past it comes and goes without a click.
+double band_limit(double harmonic_hz) {
+  constexpr double NYQUIST = RATE / 2.0;
+  constexpr double FADE_FROM = 0.8 * NYQUIST;
+  if (harmonic_hz <= FADE_FROM) return 1.0;
+  if (harmonic_hz >= NYQUIST) return 0.0;
+  return (NYQUIST - harmonic_hz) / (NYQUIST - FADE_FROM);
+}
+
+// Mended (M42): one sample of a waveform at phase (in periods) and frequency hz, summed from its
+// harmonics below the Nyquist frequency. Drawn sample by sample the square folded its upper harmonics
+// back between the notes' own, and a narrow pulse sat off silence by its mean; now the square, saw and
+// triangle fold nothing back and hold no constant part.
+double wave_at(const sound_desc &d, double phase, double hz) {
+  double v = 0;
+  const double duty = d.duty / (double)PERCENT;
+  for (int k = 1; k * hz < RATE / 2.0; k++) {
+    const double keep = band_limit(k * hz);
+    const double angle = 2 * M_PI * k * phase;
+    switch (d.wave) {
+      case waveform::square:  // +1 for the duty's share of the period, -1 after it, less its mean
+        v += keep * 4 / (k * M_PI) * std::sin(M_PI * k * duty) * std::cos(angle - M_PI * k * duty);
+        break;
+      case waveform::saw:  // rising from -1 to 1
+        v -= keep * 2 / (k * M_PI) * std::sin(angle);
+        break;
+      case waveform::triangle:  // -1 at the period's start, 1 at its middle
+        if (k % 2 == 1) v -= keep * 8 / (M_PI * M_PI * k * k) * std::cos(angle);
+        break;
+      case waveform::sine: return std::sin(angle);
+      case waveform::noise: return 0;
+    }
+  }
+  return v;
+}
+
+// The sound as signed 16-bit values at RATE, its loudest sample at the description's peak.
 std::vector<int16_t> render(const sound_desc &d) {
   const size_t total = (size_t)d.length_ms * RATE / (size_t)MS_PER_S;
   const std::vector<double> notes = d.notes.empty() ? std::vector<double>{d.pitch_from} : d.notes;
   const size_t per_note = total / notes.size();
-  const size_t attack = (size_t)(d.attack_ms * RATE / MS_PER_S);
-  const size_t release = (size_t)(d.release_ms * RATE / MS_PER_S);
-  std::vector<int16_t> out(per_note * notes.size());
+  // At least a sample each way, so that every note rises from silence and falls back to it.
+  const size_t attack = std::max<size_t>(1, (size_t)(d.attack_ms * RATE / MS_PER_S));
+  const size_t release = std::max<size_t>(1, (size_t)(d.release_ms * RATE / MS_PER_S));
+  std::vector<double> shaped(per_note * notes.size());
   uint32_t noise_state = NOISE_SEED;
   for (size_t n = 0; n < notes.size(); n++) {
     const double from = notes[n];
@@ -137,26 +182,23 @@ std::vector<int16_t> render(const sound_desc &d) {
     double phase = 0;
     for (size_t i = 0; i < per_note; i++) {
       const double t = (double)i / (double)per_note;
-      phase += from * std::pow(to / from, t) / RATE;
+      const double hz = from * std::pow(to / from, t);
+      phase += hz / RATE;
       phase -= std::floor(phase);
       noise_state = noise_state * 1103515245u + 12345u;
       const double white = (double)((noise_state >> 16) & 0x7fff) / 16383.5 - 1.0;
-      double v = 0;
-      switch (d.wave) {
-        case waveform::square: v = phase * PERCENT < d.duty ? 1.0 : -1.0; break;
-        case waveform::triangle: v = phase < 0.5 ? 4 * phase - 1 : 3 - 4 * phase; break;
-        case waveform::sine: v = std::sin(2 * M_PI * phase); break;
-        case waveform::saw: v = 2 * phase - 1; break;
-        case waveform::noise: v = white; break;
-      }
+      double v = d.wave == waveform::noise ? white : wave_at(d, phase, hz);
       v = v * (PERCENT - d.noise) / PERCENT + white * d.noise / PERCENT;
-      double env = 1.0;
-      if (i < attack) env = (double)i / (double)attack;
-      if (i + release >= per_note && release > 0)
-        env = std::min(env, (double)(per_note - i) / (double)release);
-      out[n * per_note + i] = (int16_t)std::lround(v * env * d.volume / PERCENT * PEAK * 0.9);
+      double env = std::min(1.0, (double)i / (double)attack);
+      env = std::min(env, (double)(per_note - 1 - i) / (double)release);
+      shaped[n * per_note + i] = v * env;
     }
   }
+  double loudest = 0;
+  for (double v : shaped) loudest = std::max(loudest, std::fabs(v));
+  const double gain = loudest > 0 ? std::pow(10.0, d.peak_db / DB_PER_DECADE) * FULL_SCALE / loudest : 0;
+  std::vector<int16_t> out(shaped.size());
+  for (size_t i = 0; i < shaped.size(); i++) out[i] = (int16_t)std::lround(shaped[i] * gain);
   return out;
 }
 
