@@ -117,6 +117,10 @@ static void draw_tile(int32_t code, int32_t code_above, int x, int y) {
   copy_rows(p.over_background, shared, TILE, x, y + image.drop);
 }
 
+static bool pictures_drawn = true;
+
+void draw_pictures(bool on) { pictures_drawn = on; }
+
 // The layer starts one cell left of and above the view's tile offsets. Mended: cells off the grid are
 // not read from outside it; they stay background, in the layer's margin that never shows.
 static void rebuild_layer(int cam_tile_x, int cam_tile_y) {
@@ -151,6 +155,7 @@ void draw_all(int cam_tile_x, int prev_cam_tile_x, int cam_tile_y, int prev_cam_
               int cam_pixel_y) {
   you.blink--;
   if (you.blink < 0) you.blink = BLINK_TIME;
+  if (!pictures_drawn) return;
   if (cam_tile_x != prev_cam_tile_x || cam_tile_y != prev_cam_tile_y || redraw_flag != 0)
     rebuild_layer(cam_tile_x, cam_tile_y);
   blit(buff2, buff, cam_pixel_x + TILE, cam_pixel_y + TILE, 0, 0, SCREEN_W_PX, PLAY_H_PX);

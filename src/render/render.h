@@ -107,6 +107,10 @@ const char *datafile_problem(const DATAFILE *d, const char *name = DATAFILE_NAME
 
 void draw_all(int cam_tile_x, int prev_cam_tile_x, int cam_tile_y, int prev_cam_tile_y, int cam_pixel_x,
               int cam_pixel_y);
+// Whether draw_all draws and shows the frame; on unless a tool that never looks at a picture turns it
+// off before play begins, as the tile layer is not kept while off. The player's blink, which draw_all
+// counts, goes on either way, so that play is the same.
+void draw_pictures(bool on);
 void draw_enemy(BITMAP *bmp, int kind, int facing, int x, int y);
 
 // The sprite steps of draw_all, each drawing into buff relative to the view origin.

@@ -219,6 +219,8 @@ int main(int argc, char **argv) {
     return EXIT_FAILURE;
   }
   open_memory_screen();
+  // Only a picture asked for needs the frames drawn; the rules play the same without.
+  draw_pictures(!pictures.empty());
 
   reset_run();
   replay_frames frames(std::move(runs));
