@@ -11,12 +11,25 @@ static constexpr int MUZZLE_RIGHT = 11;
 static constexpr int MUZZLE_LEFT = 3;
 static constexpr int MUZZLE_HEIGHT = 6;
 
-// The player's box shares a row of pixels with the tile row starting at top. The player's y has no
-// bound, hence 64 bits.
-static bool level_with(int64_t top) {
-  int64_t y = you.y;
-  int64_t below = y + PLAYER_H;  // the row under the box, as the game has always tested it
-  return (top < y && y < top + TILE) || (top < below && below < top + TILE);
+// The rows of tiles level with the player, top first: those with the box's top or the row under the box
+// (as the game has always tested it) strictly inside them; two rows, or one when the box's top is a
+// tile's top. The player's y has no bound, hence 64 bits.
+static int level_rows(int rows[2]) {
+  int count = 0;
+  for (int64_t edge : {(int64_t)you.y, (int64_t)you.y + PLAYER_H}) {
+    int64_t row = edge >= 0 ? edge / TILE : -((-edge + TILE - 1) / TILE);
+    if (edge == row * TILE || row < 0 || row >= MAP_H) continue;
+    rows[count++] = (int)row;
+  }
+  return count;
+}
+
+// Without a stop, so that the compiler looks at several cells at once: most rows hold no turret.
+static bool row_has_turret(int row) {
+  const int32_t *cells = &map[row * MAP_W];
+  bool any = false;
+  for (int col = 0; col < MAP_W; col++) any |= is_turret(cells[col]);
+  return any;
 }
 
 // The play area shows 20 x 12 cells from the view origin, which lies as far up and left of the player
@@ -48,13 +61,14 @@ static void launch(int32_t dir, int32_t x, int32_t y, int left, int top) {
 void enemy_shoot() {
   // Only rows level with the player can fire, so the grid is scanned in those rows alone; column by
   // column, top to bottom, the same turrets launch in the same order as in a scan of every cell.
-  int level_rows[MAP_H];
+  int all_rows[2], rows[2];
   int level_count = 0;
-  for (int row = 0; row < MAP_H; row++)
-    if (level_with(row * TILE)) level_rows[level_count++] = row;
+  for (int i = 0, n = level_rows(all_rows); i < n; i++)
+    if (row_has_turret(all_rows[i])) rows[level_count++] = all_rows[i];
+  if (level_count == 0) return;
   for (int col = 0; col < MAP_W; col++) {
     for (int i = 0; i < level_count; i++) {
-      int row = level_rows[i];
+      int row = rows[i];
       int32_t code = map_cell(col, row);
       if (!is_turret(code)) continue;
       int left = col * TILE;
