@@ -1,5 +1,6 @@
 // The headless runner: every shipped level is won by its replay, the campaign replay reaches its end,
-// a walk into a spike pit is lost, and frames can be saved as pictures; the replay finder's runs win.
+// a walk into a spike pit is lost, and frames can be saved as pictures; the replay finder's runs win,
+// and it finds the shipped replays again.
 #include <sys/wait.h>
 
 #include <algorithm>
@@ -319,6 +320,29 @@ TEST(Solve, FindsARunThatTheRunnerWinsWithoutAHit) {
       run_tool(dir, "keyhop-solve", "--nodes 5000 " + dir + "/walled.maz " + dir + "/pit.way");
   EXPECT_NE(stuck.status, 0);
   EXPECT_NE(stuck.output.find("NOT reached"), std::string::npos) << stuck.output;
+}
+
+// The shipped replays were found by the finder from the waypoints beside them; it finds each again, byte
+// for byte, so that a state it keeps too little of, or a rule that plays otherwise, shows here.
+TEST(Solve, FindsEachShippedReplayAgain) {
+  std::string dir = temp_dir();
+  int levels_seen = 0;
+  for (const auto &entry : std::filesystem::directory_iterator(source_path("levels/replays"))) {
+    if (entry.path().extension() != ".way") continue;
+    levels_seen++;
+    std::string name = entry.path().stem().string();
+    SCOPED_TRACE(name);
+    std::string command = "timeout " + std::to_string(RUN_LIMIT_S) + " " + game_dir() + "/keyhop-solve " +
+                          game_dir() + "/" + name + ".maz " + entry.path().string() + " >" + dir +
+                          "/found.rep 2>/dev/null";
+    ASSERT_EQ(std::system(command.c_str()), 0);
+    std::ifstream found(dir + "/found.rep"), shipped(source_path("levels/replays/" + name + ".rep"));
+    std::stringstream found_text, shipped_text;
+    found_text << found.rdbuf();
+    shipped_text << shipped.rdbuf();
+    EXPECT_EQ(found_text.str(), shipped_text.str());
+  }
+  EXPECT_GT(levels_seen, 0);
 }
 
 // The runner's and the finder's refusals: each names the file at fault, with the line and column when

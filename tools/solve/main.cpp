@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <memory>
 #include <queue>
 #include <sstream>
 #include <string>
@@ -137,69 +138,108 @@ bool parse_goals(const std::string &text, std::vector<goal_rec> &goals, std::str
   return true;
 }
 
-// Everything a frame can change, enough to carry on the search from any state found.
+// A state found, as the bytes searcher::save writes, and its frame from program start.
 struct state_rec {
-  player_rec you;
-  camera_rec cam;
-  std::vector<enemy_rec> enemies;
-  bullet_rec bullets[BULLET_COUNT];
-  shot_rec shot;
-  spike_rec spikes[SPIKE_COUNT];
-  int16_t toggle;
-  std::vector<int> taken;  // pickup and door cells gone since the level began
+  std::vector<uint8_t> bytes;
   long frame;
+};
+
+// States of one size, in blocks that never move, so that a long search neither copies them as it grows
+// nor keeps room it never fills.
+class state_store {
+ public:
+  explicit state_store(size_t size) : size_(size) {}
+  uint8_t *add() {
+    if (used_ % BLOCK_STATES == 0) blocks_.push_back(std::make_unique<uint8_t[]>(size_ * BLOCK_STATES));
+    return at(used_++);
+  }
+  uint8_t *at(size_t i) const { return blocks_[i / BLOCK_STATES].get() + (i % BLOCK_STATES) * size_; }
+
+ private:
+  static constexpr size_t BLOCK_STATES = 4096;
+  size_t size_;
+  size_t used_ = 0;
+  std::vector<std::unique_ptr<uint8_t[]>> blocks_;
 };
 
 class searcher {
  public:
+  // Taken at level start: what of the level a frame can change.
   explicit searcher(const options_rec &opt) : opt_(opt) {
     std::memcpy(level_map_, map, sizeof(map));
-    for (int i = 0; i < MAP_CELLS; i++)
+    bool turrets = false;
+    for (int i = 0; i < MAP_CELLS; i++) {
       if (is_pickup(map[i])) changeable_.push_back(i);
+      if (map[i] == T_EXIT) exit_cell_ = i;
+      turrets = turrets || is_turret(map[i]);
+    }
     for (int i = 0; i < ENEMY_COUNT; i++)
       if (enemy[i].alive == 1) enemies_used_ = i + 1;
-    for (int i = 0; i < MAP_CELLS; i++)
-      if (map[i] == T_EXIT) exit_cell_ = i;
+    // Placed spikes never go below height 0; the slots after them stay empty.
+    for (int i = 0; i < SPIKE_COUNT; i++)
+      if (spike[i].height >= 0) spikes_used_ = i + 1;
+    // With no turret nothing ever launches a bullet, and none is in flight at level start.
+    bullets_used_ = turrets ? BULLET_COUNT : 0;
+    size_ = sizeof(player_rec) + sizeof(camera_rec) + sizeof(shot_rec) + sizeof(spike_toggle) +
+            bullets_used_ * sizeof(bullet_rec) + enemies_used_ * sizeof(enemy_rec) +
+            spikes_used_ * sizeof(spike_rec) + (changeable_.size() + 7) / 8;
+  }
+
+  // Everything a frame can change, enough to carry on the search from it: the player, the camera, the
+  // shot, the spikes' toggle, the bullets, enemies and spikes the level has, and which of its pickup and
+  // door cells are gone, a bit each.
+  void save(uint8_t *to, const camera_rec &cam) const {
+    put(to, &you, sizeof(you));
+    put(to, &cam, sizeof(cam));
+    put(to, &you_bullet, sizeof(you_bullet));
+    put(to, &spike_toggle, sizeof(spike_toggle));
+    put(to, bullet, bullets_used_ * sizeof(bullet_rec));
+    put(to, enemy, enemies_used_ * sizeof(enemy_rec));
+    put(to, spike, spikes_used_ * sizeof(spike_rec));
+    std::memset(to, 0, (changeable_.size() + 7) / 8);
+    for (size_t i = 0; i < changeable_.size(); i++)
+      if (map[changeable_[i]] != level_map_[changeable_[i]]) to[i / 8] |= static_cast<uint8_t>(1u << (i % 8));
   }
 
   void save(state_rec &s, const camera_rec &cam, long frame) const {
-    s.you = you;
-    s.cam = cam;
-    s.enemies.assign(enemy, enemy + enemies_used_);
-    std::memcpy(s.bullets, bullet, sizeof(bullet));
-    s.shot = you_bullet;
-    std::memcpy(s.spikes, spike, sizeof(spike));
-    s.toggle = spike_toggle;
-    s.taken.clear();
-    for (int i : changeable_)
-      if (map[i] != level_map_[i]) s.taken.push_back(i);
+    s.bytes.resize(size_);
+    save(s.bytes.data(), cam);
     s.frame = frame;
   }
 
   // The picture is left as it is: the search never looks at it.
-  void restore(const state_rec &s, camera_rec &cam) const {
-    you = s.you;
-    cam = s.cam;
-    std::copy(s.enemies.begin(), s.enemies.end(), enemy);
-    std::memcpy(bullet, s.bullets, sizeof(bullet));
-    you_bullet = s.shot;
-    std::memcpy(spike, s.spikes, sizeof(spike));
-    spike_toggle = s.toggle;
-    for (int i : changeable_) map[i] = level_map_[i];
-    for (int i : s.taken) map[i] = T_EMPTY;
+  void restore(const uint8_t *from, camera_rec &cam) const {
+    get(from, &you, sizeof(you));
+    get(from, &cam, sizeof(cam));
+    get(from, &you_bullet, sizeof(you_bullet));
+    get(from, &spike_toggle, sizeof(spike_toggle));
+    get(from, bullet, bullets_used_ * sizeof(bullet_rec));
+    get(from, enemy, enemies_used_ * sizeof(enemy_rec));
+    get(from, spike, spikes_used_ * sizeof(spike_rec));
+    for (size_t i = 0; i < changeable_.size(); i++)
+      map[changeable_[i]] = (from[i / 8] >> (i % 8)) & 1 ? T_EMPTY : level_map_[changeable_[i]];
+  }
+
+  static player_rec player_of(const uint8_t *state) {
+    player_rec p;
+    std::memcpy(&p, state, sizeof(p));
+    return p;
   }
 
   // Appends to runs the keys that take the player from state start to the goal; false when not found,
   // with the closest state reached put in start.
   bool reach(const goal_rec &goal, state_rec &start, std::vector<std::pair<held_keys, int>> &runs) {
+    // A node's state is states.at(its index).
     struct node_rec {
-      state_rec state;
       int parent;
       held_keys keys;
       int frames;
+      long frame;
     };
     std::vector<node_rec> nodes;
-    nodes.push_back({start, -1, 0, 0});
+    state_store states(size_);
+    std::memcpy(states.add(), start.bytes.data(), size_);
+    nodes.push_back({-1, 0, 0, start.frame});
     using entry = std::pair<double, int>;
     std::priority_queue<entry, std::vector<entry>, std::greater<entry>> open;
     open.push({0.0, 0});
@@ -208,9 +248,9 @@ class searcher {
     while (!open.empty() && found < 0 && static_cast<int>(nodes.size()) < opt_.nodes) {
       int from = open.top().second;
       open.pop();
-      for (held_keys keys : choices(nodes[from].state.you)) {
+      for (held_keys keys : choices(player_of(states.at(from)))) {
         camera_rec cam;
-        restore(nodes[from].state, cam);
+        restore(states.at(from), cam);
         int frames = 0;
         bool arrived = false, failed = false;
         for (int health = you.health; frames < opt_.step && !arrived && !failed; frames++) {
@@ -221,25 +261,26 @@ class searcher {
           arrived = !failed && reached(goal);
         }
         if (failed) continue;
-        node_rec next{{}, from, keys, frames};
-        save(next.state, cam, nodes[from].state.frame + frames);
-        if (!first_visit(visits, next.state)) continue;
-        nodes.push_back(std::move(next));
+        long frame = nodes[from].frame + frames;
+        if (!first_visit(visits, frame)) continue;
+        save(states.add(), cam);
+        nodes.push_back({from, keys, frames, frame});
         int id = static_cast<int>(nodes.size()) - 1;
         if (arrived) {
           found = id;
           break;
         }
-        double spent = static_cast<double>(nodes[id].state.frame - start.frame);
+        double spent = static_cast<double>(frame - start.frame);
         open.push({spent + opt_.greed * distance(goal, you), id});
       }
     }
     bool ok = found >= 0;
-    if (!ok) found = closest(goal, nodes);
+    if (!ok) found = closest(goal, states, nodes.size());
     std::vector<int> path;
     for (int i = found; i > 0; i = nodes[i].parent) path.push_back(i);
     for (auto it = path.rbegin(); it != path.rend(); ++it) add_run(runs, nodes[*it].keys, nodes[*it].frames);
-    start = nodes[found].state;
+    std::memcpy(start.bytes.data(), states.at(found), size_);
+    start.frame = nodes[found].frame;
     return ok;
   }
 
@@ -272,8 +313,9 @@ class searcher {
 
   // Whether any spike, were it raised as far as it ever hurts from, would touch the player: a run that
   // keeps clear of this never depends on the spikes' random rhythm.
-  static bool near_spike() {
-    for (const spike_rec &s : spike) {
+  bool near_spike() const {
+    for (int i = 0; i < spikes_used_; i++) {
+      const spike_rec &s = spike[i];
       if (s.height < 0) continue;
       int dx = you.x - s.x, dy = you.y - s.y, h = SPIKE_REACH;
       if (dx >= 0 && dx <= SPIKE_W - 1 && dy >= -(PLAYER_H - 1) && dy <= h + PLAYER_H) return true;
@@ -303,18 +345,25 @@ class searcher {
     return dx + dy;
   }
 
-  template <typename node_list>
-  int closest(const goal_rec &g, const node_list &nodes) const {
+  int closest(const goal_rec &g, const state_store &states, size_t count) const {
     int best = 0;
-    for (size_t i = 1; i < nodes.size(); i++)
-      if (distance(g, nodes[i].state.you) < distance(g, nodes[best].state.you)) best = static_cast<int>(i);
+    double best_distance = distance(g, player_of(states.at(0)));
+    for (size_t i = 1; i < count; i++) {
+      double d = distance(g, player_of(states.at(i)));
+      if (d < best_distance) {
+        best = static_cast<int>(i);
+        best_distance = d;
+      }
+    }
     return best;
   }
 
   // One state per place and condition, unless the same place is reached again well later, which
-  // waiting for an enemy or a bullet to pass needs.
-  bool first_visit(std::unordered_map<uint64_t, std::vector<long>> &visits, const state_rec &s) const {
-    const player_rec &p = s.you;
+  // waiting for an enemy or a bullet to pass needs. Looks at the state the frames just played left.
+  bool first_visit(std::unordered_map<uint64_t, std::vector<long>> &visits, long frame) const {
+    const player_rec &p = you;
+    int taken = 0;
+    for (int i : changeable_) taken += map[i] != level_map_[i];
     uint64_t h = 1469598103934665603ull;
     auto mix = [&h](int64_t v) { h = (h ^ static_cast<uint64_t>(v)) * 1099511628211ull; };
     mix(p.x / POSITION_GRAIN);
@@ -325,20 +374,32 @@ class searcher {
     mix(p.key1 | (p.key2 << 1) | (p.key3 << 2));
     mix(p.ammo);
     mix(p.facing);
-    mix(static_cast<int64_t>(s.taken.size()));
-    mix(s.shot.active != 0);
+    mix(taken);
+    mix(you_bullet.active != 0);
     std::vector<long> &seen = visits[h];
     for (long t : seen)
-      if (std::labs(t - s.frame) < REVISIT_WINDOW) return false;
+      if (std::labs(t - frame) < REVISIT_WINDOW) return false;
     if (static_cast<int>(seen.size()) >= opt_.revisits) return false;
-    seen.push_back(s.frame);
+    seen.push_back(frame);
     return true;
+  }
+
+  static void put(uint8_t *&to, const void *from, size_t n) {
+    std::memcpy(to, from, n);
+    to += n;
+  }
+  static void get(const uint8_t *&from, void *to, size_t n) {
+    std::memcpy(to, from, n);
+    from += n;
   }
 
   options_rec opt_;
   int32_t level_map_[MAP_CELLS];
   std::vector<int> changeable_;
   int enemies_used_ = 0;
+  int spikes_used_ = 0;
+  int bullets_used_ = 0;
+  size_t size_ = 0;
   int exit_cell_ = 0;
 };
 
@@ -383,7 +444,7 @@ int main(int argc, char **argv) {
     return EXIT_FAILURE;
   }
   install_allegro(SYSTEM_NONE, &errno, atexit);
-  // The frame draws as the game does, so it needs the datafile, which lies beside this program.
+  // The datafile beside this program is checked as the game checks it, though the search draws nothing.
   char program_dir[START_DIR_SIZE];
   start_directory(argv[0], program_dir);
   std::string datafile =
@@ -396,6 +457,7 @@ int main(int argc, char **argv) {
     return EXIT_FAILURE;
   }
   open_memory_screen();
+  draw_pictures(false);
   reset_run();
   if (names[0].size() >= static_cast<size_t>(FILENAME_SIZE)) {
     std::fprintf(stderr, "%s: the name is longer than %d characters\n", names[0].c_str(), FILENAME_SIZE - 1);
@@ -420,7 +482,8 @@ int main(int argc, char **argv) {
   for (size_t g = 0; g < goals.size() && all; g++) {
     all = search.reach(goals[g], state, runs);
     std::fprintf(stderr, "waypoint %zu %s at frame %ld, x=%d y=%d\n", g + 1, all ? "reached" : "NOT reached",
-                 state.frame, state.you.x, state.you.y);
+                 state.frame, searcher::player_of(state.bytes.data()).x,
+                 searcher::player_of(state.bytes.data()).y);
   }
   std::string level_name = names[0].substr(names[0].find_last_of('/') + 1);
   std::printf("# A run of %s from program start, found by keyhop-solve: %ld frames%s.\n", level_name.c_str(),
