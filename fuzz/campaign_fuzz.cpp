@@ -12,6 +12,7 @@
 #include <filesystem>
 #include <string>
 
+#include "files/files.h"
 #include "headless.h"
 #include "input/clock.h"
 #include "input/input.h"
@@ -98,7 +99,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *bytes, size_t size) {
   size_t rest = zero != nullptr ? name_len + 1 : size;
   static const std::string path = scratch_dir() + "/tour.cpn";
   write_bytes(path, bytes + rest, size - rest);
-  FILE *campaign = std::fopen(path.c_str(), "r");
+  FILE *campaign = open_regular_file(path, CAMPAIGN_MAX_BYTES);
   if (campaign == nullptr) std::abort();
   read_campaign(campaign);
   std::fclose(campaign);

@@ -13,8 +13,10 @@
 static constexpr size_t READ_CHUNK = 1 << 16;
 
 file_read read_regular_file(const std::string &path, size_t max_bytes) {
-  // Opened without blocking and judged by what was opened, not by the name: a FIFO is refused at once
-  // instead of waiting for a writer, and the file cannot be swapped between the look and the read.
+  // Mended: a pipe named as a level or a campaign blocked the game in its opening for ever, and a device
+  // was read without end. Opened without blocking and judged by what was opened, not by the name: a FIFO
+  // is refused at once instead of waiting for a writer, and the file cannot be swapped between the look
+  // and the read.
   int fd = open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
   if (fd < 0) return {errno == ENOENT ? READ_MISSING : READ_FAILED, "", errno};
   struct stat st;
@@ -93,6 +95,11 @@ FILE *open_bytes(const std::string &bytes) {
   FILE *f = fopencookie(cookie, "r", {read_cookie, nullptr, seek_cookie, close_cookie});
   if (f == nullptr) delete cookie;
   return f;
+}
+
+FILE *open_regular_file(const std::string &path, size_t max_bytes) {
+  file_read got = read_regular_file(path, max_bytes);
+  return got.status == READ_OK ? open_bytes(got.bytes) : nullptr;
 }
 
 sealed_bytes::sealed_bytes(const std::string &bytes) {

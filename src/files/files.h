@@ -41,6 +41,11 @@ file_read read_regular_file(const std::string &path, size_t max_bytes);
 // file" or "is longer than N bytes".
 std::string read_failure(read_status status, size_t max_bytes);
 
+// The regular file at path read once as read_regular_file reads it, as a stream of its bytes (see
+// open_bytes); nullptr, as for a missing file, when it is not a regular file of at most max_bytes or
+// cannot be read.
+FILE *open_regular_file(const std::string &path, size_t max_bytes);
+
 // bytes as a stream of their own, for readers that take a file a line at a time; nullptr when the
 // memory for it is not there. The stream is closed with fclose.
 FILE *open_bytes(const std::string &bytes);

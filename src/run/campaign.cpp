@@ -4,6 +4,7 @@
 #include <cstring>
 #include <string>
 
+#include "files/files.h"
 #include "world/world.h"
 
 int32_t single_or_multi = MODE_UNKNOWN;
@@ -37,11 +38,11 @@ int32_t mode_of(const char *name) {
 }
 
 campaign_status start_campaign() {
-  levels = open_regular_file(filename);
+  // Mended: a name that names a folder opened but could not be read; read whole through the bounded
+  // reader, a folder, a pipe or a device is reported like a missing file.
+  levels = open_regular_file(filename, CAMPAIGN_MAX_BYTES);
   if (levels == nullptr) return CAMPAIGN_MISSING;
   next_status first = read_level_name(levels);
-  // Mended: a name that names a folder opens but cannot be read; it is reported like a missing file.
-  if (std::ferror(levels) != 0) return CAMPAIGN_MISSING;
   switch (first) {
     case NEXT_OK: return CAMPAIGN_READY;
     // Mended: an empty campaign is reported instead of being loaded as a level.

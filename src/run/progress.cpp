@@ -126,13 +126,12 @@ bool store_progress(const std::string &folder, const std::string &campaign, int 
 // The name at position (from 1) in the campaign file, read as the game reads the campaign, with filename
 // left as it was; false when the campaign has no such name.
 static bool name_at(const std::string &campaign, int position, std::string &name) {
-  FILE *f = std::fopen(campaign.c_str(), "r");
+  FILE *f = open_regular_file(campaign, CAMPAIGN_MAX_BYTES);
   if (f == nullptr) return false;
   char kept[FILENAME_SIZE];
   std::memcpy(kept, filename, sizeof(kept));
   bool found = true;
   for (int i = 0; i < position && found; i++) found = read_level_name(f) == NEXT_OK;
-  found = found && std::ferror(f) == 0;
   if (found) name = filename;
   std::memcpy(filename, kept, sizeof(kept));
   std::fclose(f);

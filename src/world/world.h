@@ -71,13 +71,10 @@ inline bool stops_bullet(int32_t code) { return is_solid(code) || code == T_EXIT
 inline bool is_pickup(int32_t code) { return code >= PICKUP_FIRST && code <= PICKUP_LAST; }
 inline bool is_turret(int32_t code) { return code == T_TURRET_R || code == T_TURRET_L; }
 
-// Opens a level or campaign file for reading, but only a regular file: a folder, a pipe or a device
-// gives nullptr as a missing file does, and looking at it never blocks.
-FILE *open_regular_file(const char *name);
-
-// Reads the level file name: the grid into map and the enemy block's bytes into enemy_block (of
-// enemy_bytes), whatever a short file does not reach left zero. False, with both untouched, for a file
-// that cannot be opened as a regular file; false too for one that opens but cannot be read.
+// Reads the level file name once through the bounded reader: the grid into map and the enemy block's
+// bytes into enemy_block (of enemy_bytes), whatever a short file does not reach left zero and whatever
+// a longer one holds past them unread. False, with both untouched, for a file that is not a regular
+// file or cannot be read.
 bool read_level_file(const char *name, void *enemy_block, size_t enemy_bytes);
 
 // The message for a file that cannot be opened, and printing it.

@@ -22,9 +22,10 @@ int main(int argc, char **argv) {
   }
   install_allegro(SYSTEM_NONE, &errno, atexit);
   set_color_depth(8);
-  DATAFILE *d = load_datafile(argv[1]);
+  const char *problem;
+  DATAFILE *d = load_game_datafile(argv[1], &problem);
   if (d == nullptr) {
-    std::fprintf(stderr, "cannot load %s\n", argv[1]);
+    std::fprintf(stderr, "%s\n", problem);
     return 1;
   }
   const RGB *pal = (const RGB *)d[OBJ_PALETTE].dat;
