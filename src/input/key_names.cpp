@@ -83,8 +83,12 @@ int key_code_of(const char *name) {
 std::string key_name_of(int code) {
   if (code >= KEY_A && code <= KEY_Z) return std::string(1, static_cast<char>('a' + (code - KEY_A)));
   if (code >= KEY_0 && code <= KEY_9) return std::string(1, static_cast<char>('0' + (code - KEY_0)));
-  if (code >= KEY_0_PAD && code < KEY_0_PAD + PAD_DIGITS) return "pad" + std::to_string(code - KEY_0_PAD);
-  if (code >= KEY_F1 && code < KEY_F1 + FUNCTION_KEYS) return "f" + std::to_string(code - KEY_F1 + 1);
+  // Appended, not prefixed: GCC 12's restrict warning takes a literal before a string for an overlapping
+  // copy.
+  if (code >= KEY_0_PAD && code < KEY_0_PAD + PAD_DIGITS)
+    return std::string("pad").append(std::to_string(code - KEY_0_PAD));
+  if (code >= KEY_F1 && code < KEY_F1 + FUNCTION_KEYS)
+    return std::string("f").append(std::to_string(code - KEY_F1 + 1));
   for (const named_key &k : NAMED_KEYS)
     if (k.code == code) return k.name;
   return "";
