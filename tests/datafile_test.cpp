@@ -143,6 +143,27 @@ TEST(BuiltDatafile, TheSpikeStandsOutAgainstTheSkyAndEveryWall) {
   }
 }
 
+// The beetle walks through brick ceilings: its main colour stands apart from brick's as the spike's does
+// from every wall, and it, the red key and the red door have reds of their own, none of brick's colours.
+TEST(BuiltDatafile, TheBeetleStandsOutAgainstBrickAndTheRedsAreNotBricks) {
+  ASSERT_NE(game_data(), nullptr);
+  BITMAP *brick = picture(OBJ_WALL1);
+  const int beetle = main_colour(picture(OBJ_ENEMY2));
+  for (int ground : {main_colour(brick), (int)COL_BACKGROUND}) {
+    EXPECT_GE(distance(beetle, ground), 50) << ground;
+    EXPECT_GE(std::abs(brightness(beetle) - brightness(ground)), 1500) << ground;
+  }
+  const struct {
+    const char *what;
+    int object;
+  } reds[] = {{"the beetle", OBJ_ENEMY2}, {"the red key", OBJ_KEY3}, {"the red door", OBJ_DOOR3}};
+  for (const auto &r : reds)
+    for (int c = 1; c < PAL_SIZE; c++) {
+      if (!uses_colour(brick, c)) continue;
+      EXPECT_FALSE(uses_colour(picture(r.object), c)) << r.what << " uses brick's " << c;
+    }
+}
+
 TEST(BuiltDatafile, SpritesAreSeeThroughAroundTheirFigures) {
   ASSERT_NE(game_data(), nullptr);
   const int sprites[] = {OBJ_PLAYER1, OBJ_PLAYER2, OBJ_ENEMY1, OBJ_ENEMY2, OBJ_ENEMY3,
