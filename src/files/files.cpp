@@ -13,9 +13,9 @@
 static constexpr size_t READ_CHUNK = 1 << 16;
 
 file_read read_regular_file(const std::string &path, size_t max_bytes) {
-  // Mended: a pipe named as a level or a campaign blocked the game in its opening for ever, and a device
-  // was read without end. Opened without blocking and judged by what was opened, not by the name: a FIFO
-  // is refused at once instead of waiting for a writer, and the file cannot be swapped between the look
+  // Mended (M14, M35): a pipe named as a level or a campaign blocked the game in its opening for ever, and a
+  // device was read without end. Opened without blocking and judged by what was opened, not by the name: a
+  // FIFO is refused at once instead of waiting for a writer, and the file cannot be swapped between the look
   // and the read.
   int fd = open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
   if (fd < 0) return {errno == ENOENT ? READ_MISSING : READ_FAILED, "", errno};
@@ -120,7 +120,7 @@ sealed_bytes::~sealed_bytes() {
   if (fd_ >= 0) close(fd_);
 }
 
-// Mended: messages quoted the offending text whole, a 10 MB word or raw NUL bytes.
+// Mended (M43): messages quoted the offending text whole, a 10 MB word or raw NUL bytes.
 std::string excerpt(const std::string &text) {
   static const char HEX[] = "0123456789abcdef";
   std::string out;

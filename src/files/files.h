@@ -16,7 +16,7 @@ constexpr size_t RECORDS_MAX_BYTES = 1 << 20;
 constexpr size_t CAMPAIGN_MAX_BYTES = 16 << 20;
 constexpr size_t GRAPHICS_DATAFILE_MAX_BYTES = 16 << 20;
 constexpr size_t SOUND_DATAFILE_MAX_BYTES = 8 << 20;
-// A level's text, a replay, waypoints.
+// A level's text, a replay, waypoints. Mended (M34): the tools read them whole, however large.
 constexpr size_t TEXT_MAX_BYTES = 64u << 20;
 
 enum read_status {

@@ -73,7 +73,7 @@ void enemy_shoot() {
       if (!is_turret(code)) continue;
       int left = col * TILE;
       int top = row * TILE;
-      // Kept quirk: the player is seen at any distance and through walls.
+      // Kept quirk (Q11): the player is seen at any distance and through walls.
       if (you.x >= left && code == T_TURRET_R)
         launch(DIR_FORWARD, left + MUZZLE_RIGHT, top + MUZZLE_HEIGHT, left, top);
       if ((int64_t)you.x + PLAYER_W <= left + TILE && code == T_TURRET_L)
@@ -89,7 +89,7 @@ static bool step_in_grid(int32_t &x, int32_t y, int32_t dir, int speed) {
   return in_grid(cell_of(x), cell_of(y));
 }
 
-// Kept quirk: a bullet hurts one column right of and one row below the player's box as well.
+// Kept quirk (Q10): a bullet hurts one column right of and one row below the player's box as well.
 static bool in_damage_box(const bullet_rec &b) {
   return b.x >= you.x && b.x <= (int64_t)you.x + PLAYER_W && b.y >= you.y && b.y <= (int64_t)you.y + PLAYER_H;
 }
@@ -97,7 +97,7 @@ static bool in_damage_box(const bullet_rec &b) {
 static void move_enemy_bullets() {
   for (bullet_rec &b : bullet) {
     if (b.active != IN_PLAY) continue;
-    // Mended: a bullet leaving the grid frees its slot instead of flying on for the rest of the level.
+    // Mended (M4): a bullet leaving the grid frees its slot instead of flying on for the rest of the level.
     if (!step_in_grid(b.x, b.y, b.dir, 1) || stops_bullet(map_cell(cell_of(b.x), cell_of(b.y)))) {
       b.active = 0;
       continue;
@@ -109,7 +109,7 @@ static void move_enemy_bullets() {
 
 static void move_shot() {
   if (you_bullet.active == 0) return;
-  // Mended: a shot leaving the grid ends there, so the player can fire again.
+  // Mended (M4): a shot leaving the grid ends there, so the player can fire again.
   if (!step_in_grid(you_bullet.x, you_bullet.y, you_bullet.dir, SHOT_SPEED) ||
       is_solid(map_cell(cell_of(you_bullet.x), cell_of(you_bullet.y))))
     you_bullet.active = 0;

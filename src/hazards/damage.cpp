@@ -4,7 +4,7 @@
 #include "world/events.h"
 #include "world/world.h"
 
-// Mended: all box arithmetic is done in 64 bits, since enemy positions come from the level file as they
+// Mended (M6): all box arithmetic is done in 64 bits, since enemy positions come from the level file as they
 // stand and overflowed near the ends of the 32-bit range.
 static bool touches_enemy(const enemy_rec &e) {
   int64_t dx = (int64_t)you.x - e.x;
@@ -34,7 +34,7 @@ static constexpr int EDGE_SKIP = 4;
 
 static bool within(int64_t v, int64_t low, int64_t high) { return v >= low && v <= high; }
 
-// The five point tests of the player's box against a spike's columns. Kept quirk: they leave gaps, so
+// The five point tests of the player's box against a spike's columns. Kept quirk (Q9): they leave gaps, so
 // a player whose box wholly spans the spike (dx = -1) is hurt only while its bottom row is no lower than the
 // tip.
 static bool spike_hurts(const spike_rec &s) {

@@ -23,7 +23,7 @@ void empty_spikes() {
 }
 
 void place_spike(int col, int row) {
-  // Mended: spike tiles beyond the hundredth get no slot and draw nothing from rand.
+  // Mended (M5): spike tiles beyond the hundredth get no slot and draw nothing from rand.
   if (next_slot >= SPIKE_COUNT) return;
   spike_rec &s = spike[next_slot++];
   s.x = col * TILE + SPIKE_INSET;

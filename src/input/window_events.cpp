@@ -50,7 +50,7 @@ void take_window_events_by_frame(bool by_frame) {
   DISABLE();
 }
 
-// Mended: a key pressed and let go between two looks at the window was never seen; now it is held
+// Mended (M48): a key pressed and let go between two looks at the window was never seen; now it is held
 // for one frame.
 void take_window_events() {
   if (!taking) return;

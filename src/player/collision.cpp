@@ -38,7 +38,7 @@ static void take_pickup(int32_t code) {
     case T_KEY2: you.key2 = 1; break;
     case T_KEY3: you.key3 = 1; break;
     case T_AMMO:
-      // Kept quirk: the count is 16-bit and wraps past 32767.
+      // Kept quirk (Q5): the count is 16-bit and wraps past 32767.
       you.ammo = static_cast<int16_t>(you.ammo + AMMO_PICKUP);
       break;
     default: break;
@@ -68,7 +68,7 @@ int check_wall_hit(int first_col, int first_row) {
   const int row_to = std::min(first_row + WINDOW_ROWS - 1, cell_of(you.new_y + PLAYER_H - 1));
   for (int col = col_from; col <= col_to; col++) {
     for (int row = row_from; row <= row_to; row++) {
-      // Mended: cells beyond the grid, such as the rows below it when the camera is at its lowest,
+      // Mended (M3): cells beyond the grid, such as the rows below it when the camera is at its lowest,
       // read as empty instead of from past the end of the grid, so a player who fell out keeps falling.
       const int32_t code = map_cell(col, row);
       const bool touched = box_meets(col, row, TOUCH_INSET);
@@ -84,7 +84,7 @@ int check_wall_hit(int first_col, int first_row) {
       // Only a cell inside the grid holds anything that reacts.
       int32_t &cell = map[row * MAP_W + col];
       if (take) {
-        // Kept quirk: the door codes lie in the pickup range, so a box already reaching inside a
+        // Kept quirk (Q6): the door codes lie in the pickup range, so a box already reaching inside a
         // door takes it like a pickup, key or no key.
         take_pickup(code);
         cell = T_EMPTY;

@@ -9,7 +9,7 @@ static constexpr int STEP = 1;  // pixels up or down per frame; there is no acce
 // pickups overhead all come from the tile test. Each step asks twice and the accept once more; a
 // repeated test of the same candidate gives the same answer and takes nothing new.
 void jump(int first_col, int first_row) {
-  // Kept quirk: on_ground is not reset by a level start, so a level can begin with a jump from the
+  // Kept quirk (Q12): on_ground is not reset by a level start, so a level can begin with a jump from the
   // start position even in mid-air, and the very first level begins falling.
   if (you.on_ground == 1 && held(ACT_JUMP)) {
     you.jumping = 1;
@@ -30,7 +30,7 @@ void jump(int first_col, int first_row) {
     if (check_wall_hit(first_col, first_row) != 0) you.jumping = 0;
   }
 
-  // A rise ended in this frame already falls in it. Kept quirk: after a head bump the fall tests the
+  // A rise ended in this frame already falls in it. Kept quirk (Q7): after a head bump the fall tests the
   // player's own place, steps down and the accept below puts it back, so the player rests for that
   // frame while jump_height counts the pixel.
   if (you.jumping == 0) {

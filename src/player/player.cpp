@@ -13,7 +13,7 @@ void player_level_start() {
         you.x = c * TILE;
         you.y = r * TILE;
       }
-  // Kept quirk: on_ground, jump_height and shot_delay carry over from the level before.
+  // Kept quirk (Q12): on_ground, jump_height and shot_delay carry over from the level before.
   you.jumping = 0;
   you.health = START_HEALTH;
   you.hurt_time = 0;

@@ -147,7 +147,7 @@ DATAFILE *load_game_datafile(const char *name, const char **problem) {
   big_endian_reader r{image.unpacked, 0, image.unpacked.size()};
   uint32_t magic;
   if (!r.number(LONG_BYTES, magic) || magic != (uint32_t)DAT_MAGIC) return nullptr;
-  // Mended: the library's loader crashed, or took gigabytes, on a datafile cut short or holding a
+  // Mended (M8, M9): the library's loader crashed, or took gigabytes, on a datafile cut short or holding a
   // broken object; every object is now checked in the file's bytes and such a file is not loaded.
   std::string wrong = image.status == READ_TOO_LARGE
                           ? "is larger than " + std::to_string(GRAPHICS_DATAFILE_MAX_BYTES >> 20) + " MiB"

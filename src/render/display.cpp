@@ -429,9 +429,9 @@ static int scaled_dialog(Dialog run) {
   return chosen;
 }
 
-// Mended: the library marks the selected row of its file list with a bar in the text colour and a dotted
-// line over the letters' top and bottom rows, which in the game's palette cannot be read. The row is drawn
-// again from the library's own unselected row: the same letters, white on a blue bar, with no dots.
+// Mended (M32): the library marks the selected row of its file list with a bar in the text colour and a
+// dotted line over the letters' top and bottom rows, which in the game's palette cannot be read. The row is
+// drawn again from the library's own unselected row: the same letters, white on a blue bar, with no dots.
 static constexpr int COL_SELECTED_TEXT = 15;
 static constexpr int COL_SELECTED_BAR = 49;
 static int (*library_list_proc)(int, DIALOG *, int);

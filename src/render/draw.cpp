@@ -121,7 +121,7 @@ static bool pictures_drawn = true;
 
 void draw_pictures(bool on) { pictures_drawn = on; }
 
-// The layer starts one cell left of and above the view's tile offsets. Mended: cells off the grid are
+// The layer starts one cell left of and above the view's tile offsets. Mended (M3): cells off the grid are
 // not read from outside it; they stay background, in the layer's margin that never shows.
 static void rebuild_layer(int cam_tile_x, int cam_tile_y) {
   clear_to_color(buff2, COL_BACKGROUND);

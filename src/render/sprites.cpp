@@ -5,7 +5,7 @@
 
 static constexpr int SHOT_TRAIL = 2;  // the shot's line reaches two pixels behind its point
 
-// A world position minus the view origin, when a w x h image there can reach the frame. Mended:
+// A world position minus the view origin, when a w x h image there can reach the frame. Mended (M6):
 // positions from a level file may be anywhere in the 32-bit range, so the difference is taken in 64
 // bits and anything that cannot show is left out before it is narrowed to int.
 static bool on_frame(int64_t x, int64_t y, int view_x, int view_y, int w, int h, int &sx, int &sy) {
@@ -46,7 +46,7 @@ static const prepared_enemy &prepare(int kind) {
 }
 
 void draw_enemy(BITMAP *bmp, int kind, int facing, int x, int y) {
-  // Kept quirk: an enemy of any other kind is never drawn, though it moves and hurts.
+  // Kept quirk (Q13): an enemy of any other kind is never drawn, though it moves and hurts.
   if (kind < 1 || kind > ENEMY_KINDS) return;
   if (facing == FACING_RIGHT) draw_rle_sprite(bmp, prepare(kind).right, x, y);
   if (facing == FACING_LEFT) draw_rle_sprite(bmp, prepare(kind).left, x, y);

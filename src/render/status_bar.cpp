@@ -26,7 +26,7 @@ void draw_status_bar() {
   rectfill(buff, 0, BAR_Y, SCREEN_W_PX - 1, SCREEN_H_PX - 1, COL_BLACK);
   std::snprintf(text, sizeof(text), "health=%d", (int)you.health);
   textout_ex(buff, font, text, 0, TEXT_Y, COL_STATUS_TEXT, COL_BLACK);
-  // Kept quirk: the icons stand in the order key 1, key 3, key 2.
+  // Kept quirk (Q4): the icons stand in the order key 1, key 3, key 2.
   if (you.key1 != 0) key_icon(OBJ_KEY1, KEY1_X);
   if (you.key3 != 0) key_icon(OBJ_KEY3, KEY3_X);
   if (you.key2 != 0) key_icon(OBJ_KEY2, KEY2_X);

@@ -32,20 +32,20 @@ bool take_chosen_name(const char *chosen) {
 int32_t mode_of(const char *name) {
   int32_t mode = MODE_UNKNOWN;
   if (find_substring(name, ".MAZ") || find_substring(name, ".maz")) mode = MODE_SINGLE;
-  // Kept quirk: a name holding both extensions, anywhere in its path, is a campaign.
+  // Kept quirk (Q1): a name holding both extensions, anywhere in its path, is a campaign.
   if (find_substring(name, ".CPN") || find_substring(name, ".cpn")) mode = MODE_CAMPAIGN;
   return mode;
 }
 
 campaign_status start_campaign() {
-  // Mended: a name that names a folder opened but could not be read; read whole through the bounded
+  // Mended (M13): a name that names a folder opened but could not be read; read whole through the bounded
   // reader, a folder, a pipe or a device is reported like a missing file.
   levels = open_regular_file(filename, CAMPAIGN_MAX_BYTES);
   if (levels == nullptr) return CAMPAIGN_MISSING;
   next_status first = read_level_name(levels);
   switch (first) {
     case NEXT_OK: return CAMPAIGN_READY;
-    // Mended: an empty campaign is reported instead of being loaded as a level.
+    // Mended (M21): an empty campaign is reported instead of being loaded as a level.
     case NEXT_NONE: return CAMPAIGN_EMPTY;
     case NEXT_TOO_LONG: return CAMPAIGN_NAME_TOO_LONG;
     case NEXT_ZERO_BYTE: return CAMPAIGN_ZERO_BYTE;
@@ -58,17 +58,17 @@ static bool is_blank(int c) {
 }
 
 next_status read_level_name(FILE *f) {
-  // Mended: room for one character more than filename holds, so that a name too long is seen and
+  // Mended (M22): room for one character more than filename holds, so that a name too long is seen and
   // refused, never written past the buffer or cut short into another name.
   char word[FILENAME_SIZE + 1];
   int c;
   do c = std::fgetc(f);
   while (is_blank(c));
-  // Mended: a campaign that runs out of names ends instead of replaying its last level for ever.
+  // Mended (M20): a campaign that runs out of names ends instead of replaying its last level for ever.
   if (c == EOF) return NEXT_NONE;
   size_t len = 0;
   while (c != EOF && !is_blank(c)) {
-    // Mended: a zero byte was taken for white space, so a campaign of zeros was read for ever; it now
+    // Mended (M15): a zero byte was taken for white space, so a campaign of zeros was read for ever; it now
     // ends the reading with a message.
     if (c == '\0') return NEXT_ZERO_BYTE;
     if (len == (size_t)FILENAME_SIZE - 1) return NEXT_TOO_LONG;

@@ -11,7 +11,7 @@ int frame_speed = SPEED_FULL;
 
 int64_t frame_length_ns() { return (int64_t)FRAME_MS * NS_PER_MS * SPEED_FULL / frame_speed; }
 
-// Mended: the frame sleeps out its time instead of keeping a processor busy, and without the library's
+// Mended (M19): the frame sleeps out its time instead of keeping a processor busy, and without the library's
 // millisecond timer, which woke the game a thousand times a second to count it.
 void wait_frame_end(int64_t &last_end_ns) {
   int64_t due = last_end_ns + frame_length_ns();

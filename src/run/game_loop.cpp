@@ -43,7 +43,7 @@ static int camera_axis(int32_t screen_pos, int far_zone, int near_zone, int max_
     tile = 0;
     count--;
   }
-  // Kept quirk: the moving flag stays as it is at the far limit, so walking back changes the tile form.
+  // Kept quirk (Q2): the moving flag stays as it is at the far limit, so walking back changes the tile form.
   if (tile == max_tile) {
     pixel = 0;
     count--;
@@ -106,7 +106,7 @@ void frame_rules(camera_rec &cam) {
     you.new_x = you.x;
   jump(cam.cam_tile_x, cam.cam_tile_y);
   place_screen_position(cam);
-  // Kept quirk: the walking frame follows the keys, so it also runs against a wall.
+  // Kept quirk (Q3): the walking frame follows the keys, so it also runs against a wall.
   if ((held(ACT_RIGHT) || held(ACT_LEFT)) && cam.anim_count > ANIM_DELAY) {
     you.anim_frame = you.anim_frame == 0 ? 1 : 0;
     cam.anim_count = 0;

@@ -44,7 +44,7 @@ static void draw_paused() {
   show_frame();
 }
 
-// Mended: there was no pause, and a window in the background played on.
+// Mended (M31): there was no pause, and a window in the background played on.
 bool pause_look() {
   bool now_held = held(ACT_PAUSE);
   bool pressed = now_held && !pause_was_held;

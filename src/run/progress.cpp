@@ -172,7 +172,7 @@ void campaign_level_won() {
   if (!progress_kept || single_or_multi != MODE_CAMPAIGN) return;
   std::string next;
   int position = campaign_position + 1;
-  // Mended: a campaign always started again at its first level; the next level's place is now kept.
+  // Mended (M25): a campaign always started again at its first level; the next level's place is now kept.
   if (name_at(campaign_path, position, next) && next != END_MARKER)
     store_progress(progress_folder(), campaign_path, position);
   else

@@ -66,7 +66,7 @@ bool game_run::take_actions(uint32_t &held) {
 }
 
 bool game_run::open(const std::string &chosen) {
-  // Mended: a path the name buffer cannot hold is named and refused, never cut short into another name.
+  // Mended (M18): a path the name buffer cannot hold is named and refused, never cut short into another name.
   if (!take_chosen_name(chosen.c_str())) return over(RUN_FAULT, 1, "\n" + chosen + too_long_words());
   single_or_multi = mode_of(filename);
   if (single_or_multi == MODE_CAMPAIGN) {
@@ -86,7 +86,7 @@ bool game_run::open(const std::string &chosen) {
       if (over_on_signal()) return false;
     }
   }
-  // Mended: a name the game does not play ended it silently; the box names the files it plays.
+  // Mended (M24): a name the game does not play ended it silently; the box names the files it plays.
   if (single_or_multi == MODE_UNKNOWN)
     return over(RUN_FAULT, 1, "",
                 std::string(filename) + " is neither a level (.maz) nor a campaign (.cpn).");
@@ -179,7 +179,7 @@ bool game_run::step() {
     case PHASE_PLAY: return play_one_frame();
     case PHASE_LOST:
     case PHASE_WON: {
-      // Mended: the screens sleep between looks at the keys instead of keeping a processor busy.
+      // Mended (M19): the screens sleep between looks at the keys instead of keeping a processor busy.
       if (over_on_signal()) return false;
       screen_.look_wait();
       uint32_t now;

@@ -63,7 +63,7 @@ static void print_help() {
     std::printf("Settings (keys, display, sound): %s\n", path.c_str());
 }
 
-// Mended: a level or campaign can be given on the command line, not only chosen in the file selector.
+// Mended (M26): a level or campaign can be given on the command line, not only chosen in the file selector.
 bool take_command_line(int argc, char **argv, std::optional<std::string> &given, int &status) {
   command_rec cmd = read_command_line(argc, argv);
   status = 0;

@@ -78,7 +78,7 @@ static bool read_buttons(const std::string &value, uint32_t &buttons) {
 }
 
 settings_rec default_settings() {
-  // Mended: the old opening (the library's automatic choice) switches a modern monitor to a low mode
+  // Mended (M23): the old opening (the library's automatic choice) switches a modern monitor to a low mode
   // or shows a small picture in black and grabs the keyboard; a scaled window is the default instead.
   settings_rec s = {DISPLAY_WINDOW, SCALE_AUTO, {}, {}};
   for (const key_setting &k : KEY_SETTINGS) s.keys[k.act] = key_code_of(k.default_key);
@@ -178,7 +178,7 @@ static std::vector<file_entry> scan_lines(const std::string &text, const std::st
     line_no++;
     if (!line.empty() && line.back() == '\r') line.pop_back();
     std::string at = file + ":" + std::to_string(line_no) + ": ";
-    // Mended: text that is not UTF-8 was handed to the library's reader, which then lost the next line.
+    // Mended (M28): text that is not UTF-8 was handed to the library's reader, which then lost the next line.
     if (!is_utf8(line)) {
       messages.push_back({line_no, at + "not UTF-8 text, ignored: \"" + excerpt(line) + "\""});
       continue;
@@ -187,7 +187,7 @@ static std::vector<file_entry> scan_lines(const std::string &text, const std::st
     if (body.empty() || body[0] == '#') continue;
     size_t eq = body.find('=');
     std::string name = eq == std::string::npos ? "" : trimmed(body.substr(0, eq));
-    // Mended: a line that is not "name = value", or names no setting, was ignored without a word.
+    // Mended (M27): a line that is not "name = value", or names no setting, was ignored without a word.
     if (name.empty()) {
       messages.push_back({line_no, at + "not a \"name = value\" line, ignored: \"" + excerpt(body) + "\""});
       continue;
@@ -408,7 +408,7 @@ static settings_parse_rec parse_from(const std::string &text, const std::string 
     else
       messages.push_back(bad_value(source, value, pad_values(), k.default_key));
   }
-  // Mended: two actions on one key were taken silently, so that with key_quit = left walking left quit.
+  // Mended (M29): two actions on one key were taken silently, so that with key_quit = left walking left quit.
   resolve_conflicts(s, src, messages);
   // Mended (M37): the messages came in the order the settings are read, not the file's.
   std::stable_sort(messages.begin(), messages.end(),

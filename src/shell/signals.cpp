@@ -15,14 +15,14 @@ static void note_quit_signal(int number) { quit_signal = number; }
 static constexpr int ESC_KEYPRESS = KEY_ESC << 8 | 27;  // scancode and character, as the keyboard gives it
 
 static void look_from_dialog() {
-  // Mended: closing the window went unseen in the file selector and the message boxes, which then stayed
-  // open. It is taken there as Esc is: one Esc at a time in the key buffer while the close is pending. A
-  // signal leaves the dialog the same way, and whoever opened it then ends the game.
+  // Mended (M17): closing the window went unseen in the file selector and the message boxes, which then
+  // stayed open. It is taken there as Esc is: one Esc at a time in the key buffer while the close is pending.
+  // A signal leaves the dialog the same way, and whoever opened it then ends the game.
   if ((window_closed || quit_signal != 0) && !keypressed()) simulate_keypress(ESC_KEYPRESS);
 }
 
 void catch_quit_signals() {
-  // Mended: the library's own handler shut the library down inside the signal handler, which aborted
+  // Mended (M16): the library's own handler shut the library down inside the signal handler, which aborted
   // (status 134) whenever the signal came while the display was locked, as it mostly is at large scales,
   // and otherwise printed a line of its own. Replacing it lets the game end in its own time.
   struct sigaction action = {};

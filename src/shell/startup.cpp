@@ -25,14 +25,15 @@ static void lose_focus() { focus_lost = 1; }
 END_OF_STATIC_FUNCTION(lose_focus)
 
 static constexpr int SELECTOR_SIZE = -1;  // the file selector's classic size
-// The selector counts its buffer in the widest characters of the library's text format (UTF-8, up to
-// 4 bytes each); given only filename's 150 bytes it would take no more than 36 characters.
+// Mended (M18): the selector counts its buffer in the widest characters of the library's text format (UTF-8,
+// up to 4 bytes each); given only filename's 150 bytes it would take no more than 36 characters.
 static constexpr int SELECTOR_BYTES = FILENAME_SIZE * 4;
 
 void start_directory(const char *argv0, char *dir) {
   dir[0] = '\0';
   const char *slash = std::strrchr(argv0, '/');
-  // Mended: a path without '/' or with a folder too long for the buffer leaves the game where it was started.
+  // Mended (M1): a path without '/' or with a folder too long for the buffer leaves the game where it was
+  // started.
   if (slash == nullptr) return;
   size_t len = (size_t)(slash - argv0);
   if (len >= (size_t)START_DIR_SIZE) return;
@@ -41,9 +42,9 @@ void start_directory(const char *argv0, char *dir) {
 }
 
 bool init_all(const char *given, std::string &chosen, run_outcome &ended) {
-  // Mended: without a display the library does not start, and its drivers crashed; now it is a message.
+  // Mended (M11): without a display the library does not start, and its drivers crashed; now it is a message.
   if (install_allegro(SYSTEM_AUTODETECT, &errno, atexit) != 0) {
-    // Mended: the library's reason is empty without a display; the reason is then asked of X.
+    // Mended (M12): the library's reason is empty without a display; the reason is then asked of X.
     ended = {RUN_FAULT, 1, "Cannot start the game: " + start_failure_reason(allegro_error) + "\n", ""};
     return false;
   }
@@ -51,7 +52,7 @@ bool init_all(const char *given, std::string &chosen, run_outcome &ended) {
   install_keyboard();
   install_mouse();
   input_start();
-  // Mended: a datafile without the objects the game draws is refused here, not met as a crash in play.
+  // Mended (M7): a datafile without the objects the game draws is refused here, not met as a crash in play.
   const char *problem;
   data = load_game_datafile(DATAFILE_NAME, &problem);
   if (data == nullptr) {
@@ -69,7 +70,7 @@ bool init_all(const char *given, std::string &chosen, run_outcome &ended) {
     ended = {RUN_FAULT, 1, no_display, ""};
     return false;
   }
-  // Mended: from here on a message that ends the game is shown in the window too, not only printed.
+  // Mended (M24): from here on a message that ends the game is shown in the window too, not only printed.
   display_open = true;
   set_window_title("keyhop");
   LOCK_VARIABLE(window_closed);

@@ -53,7 +53,7 @@ static std::string sample_problem(uint32_t type, const std::string &b, size_t at
 DATAFILE *load_sound_datafile(const char *name) {
   datafile_image image = read_datafile_image(name, SOUND_DATAFILE_MAX_BYTES);
   if (image.status != READ_OK) return nullptr;
-  // Mended: the library's loader trusts the sizes it reads, so a sound datafile cut short or broken
+  // Mended (M30): the library's loader trusts the sizes it reads, so a sound datafile cut short or broken
   // could crash the game at start; such a file is now never loaded and the game stays silent. Every
   // object, properties aside, is a whole sample, and there is one for each event.
   big_endian_reader r{image.unpacked, 0, image.unpacked.size()};

@@ -23,9 +23,10 @@ void print_missing(const char *name) {
 // The grid block then the enemy block; whatever a short file does not reach is zero.
 bool read_level_file(const char *name, void *enemy_block, size_t enemy_bytes) {
   file_read got = read_regular_file(name, sizeof(map) + enemy_bytes);
-  // Mended: a name that names a folder opened but could not be read; it is reported like a missing file.
+  // Mended (M13): a name that names a folder opened but could not be read; it is reported like a missing
+  // file.
   if (got.status != READ_OK && got.status != READ_TOO_LARGE) return false;
-  // Mended: a short file leaves zeros, never the previous level's cells and enemies.
+  // Mended (M2): a short file leaves zeros, never the previous level's cells and enemies.
   std::memset(map, 0, sizeof(map));
   std::memset(enemy_block, 0, enemy_bytes);
   const size_t in_map = std::min(got.bytes.size(), sizeof(map));

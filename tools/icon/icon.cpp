@@ -33,7 +33,7 @@ int main(int argc, char **argv) {
     std::fprintf(stderr, "keyhop-icon: the size must be a whole number above 0\n");
     return EXIT_USAGE;
   }
-  // Mended: the palette's parts index a table of 64; the check keeps a datafile with larger ones out.
+  // Mended (M9): the palette's parts index a table of 64; the check keeps a datafile with larger ones out.
   const char *problem;
   DATAFILE *data = load_game_datafile(argv[1], &problem);
   if (data == nullptr) {
@@ -59,7 +59,7 @@ int main(int argc, char **argv) {
     colours[i] = {(uint8_t)_rgb_scale_6[palette[i].r], (uint8_t)_rgb_scale_6[palette[i].g],
                   (uint8_t)_rgb_scale_6[palette[i].b]};
   // Colour 0 is the sprite's transparent colour.
-  // Mended: the datafile was left loaded at the end, which the sanitizer build's leak check stopped
+  // Mended (M10): the datafile was left loaded at the end, which the sanitizer build's leak check stopped
   // the build for.
   unload_datafile(data);
   std::string problem_of_path = output_path_problem(argv[3]);

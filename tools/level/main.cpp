@@ -45,7 +45,7 @@ int build(const std::string &in_path, const std::string &out_path, bool strict) 
 }
 
 int dump(const std::string &in_path, const char *out_path) {
-  // Mended: the whole file was read before its size was looked at, so a device or a huge file filled
+  // Mended (M33): the whole file was read before its size was looked at, so a device or a huge file filled
   // the memory; no more than one byte past a level file's size is read now.
   file_read read = read_regular_file(in_path, LEVEL_BYTES);
   if (read.status != READ_OK) {

@@ -115,7 +115,7 @@ bool close_output(FILE *file, std::string &error) {
   return ok;
 }
 
-// Mended: a FIFO or a link to a device at the output path was replaced with a regular file.
+// Mended (M47): a FIFO or a link to a device at the output path was replaced with a regular file.
 bool write_output_file(const std::string &path, const std::string &contents, std::string &error) {
   std::string target;
   if (!follow_links(path, target, error)) return false;
@@ -142,7 +142,7 @@ bool write_output_file(const std::string &path, const std::string &contents, std
   return ok;
 }
 
-// Mended: a tool printing onto a full disk or /dev/full ended with status 0 and its output gone.
+// Mended (M46): a tool printing onto a full disk or /dev/full ended with status 0 and its output gone.
 bool finish_standard_output(const char *tool) {
   errno = 0;
   bool ok = std::fflush(stdout) == 0 && !std::ferror(stdout);

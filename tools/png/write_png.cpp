@@ -57,7 +57,7 @@ bool write_rows(FILE *f, int width, int height, const std::vector<uint8_t> &pixe
 bool write_png(const std::string &path, int width, int height, const std::vector<uint8_t> &pixels,
                const std::vector<rgb_colour> &palette, int transparent) {
   std::string error;
-  // Mended: a FIFO named as the picture held the tool for ever; only a regular file is written now.
+  // Mended (M47): a FIFO named as the picture held the tool for ever; only a regular file is written now.
   FILE *f = open_output(path, error);
   if (f == nullptr) return false;
   bool ok = write_rows(f, width, height, pixels, palette, transparent);

@@ -98,7 +98,7 @@ class runner_screen : public run_screen {
     if (print_sounds && frame.phase == PHASE_PLAY) print_sound_track(counts.frames, frame.events);
   }
 
-  // Mended: a picture asked for after the run's last frame was quietly never saved; each is named now.
+  // Mended (M44): a picture asked for after the run's last frame was quietly never saved; each is named now.
   bool pictures_ok(long frames) const {
     bool ok = pictures_ok_;
     for (auto picture = pictures_.upper_bound(frames); picture != pictures_.end(); ++picture) {
@@ -135,8 +135,8 @@ run_result result_of(const game_run &run, const runner_screen &shown) {
           shown.path()};
 }
 
-// The two kinds of picture save_picture writes, told by the name's extension in either case. Mended: any
-// other name was written as a PNG.
+// The two kinds of picture save_picture writes, told by the name's extension in either case. Mended (M44):
+// any other name was written as a PNG.
 bool is_picture_name(const std::string &path) {
   std::string ext = std::filesystem::path(path).extension().string();
   for (const char *known : {".png", ".bmp"})
@@ -211,7 +211,7 @@ int main(int argc, char **argv) {
     return EXIT_FAILURE;
   }
   install_allegro(SYSTEM_NONE, &errno, atexit);
-  // Mended: the runner loaded the datafile without the game's checks and crashed on a broken one.
+  // Mended (M9): the runner loaded the datafile without the game's checks and crashed on a broken one.
   const char *problem;
   data = load_game_datafile(DATAFILE_NAME, &problem);
   if (data == nullptr) {

@@ -72,7 +72,7 @@ bool parse_replay(const std::string &text, std::vector<key_run> &runs, std::stri
       }
     }
     total += count;
-    // Mended: the runs were expanded into one entry a frame, gigabytes for a few lines of large counts.
+    // Mended (M36): the runs were expanded into one entry a frame, gigabytes for a few lines of large counts.
     runs.push_back({count, keys});
   }
   return true;

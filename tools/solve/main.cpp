@@ -84,8 +84,8 @@ bool read_cell_number(const std::string &text, int limit, int &value) {
   return value < limit;
 }
 
-// Reads the waypoints; on a fault returns false with error as "LINE:COLUMN: message". Mended: the numbers
-// were read with atoi, so a word or a missing number silently became some other waypoint.
+// Reads the waypoints; on a fault returns false with error as "LINE:COLUMN: message". Mended (M45): the
+// numbers were read with atoi, so a word or a missing number silently became some other waypoint.
 bool parse_goals(const std::string &text, std::vector<goal_rec> &goals, std::string &error) {
   std::istringstream in(text);
   std::string line;
@@ -449,7 +449,7 @@ int main(int argc, char **argv) {
   start_directory(argv[0], program_dir);
   std::string datafile =
       program_dir[0] != '\0' ? std::string(program_dir) + "/" + DATAFILE_NAME : DATAFILE_NAME;
-  // Mended: the solver loaded the datafile without the game's checks and crashed on a broken one.
+  // Mended (M9): the solver loaded the datafile without the game's checks and crashed on a broken one.
   const char *problem;
   data = load_game_datafile(datafile.c_str(), &problem);
   if (data == nullptr) {
