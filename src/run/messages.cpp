@@ -22,8 +22,6 @@ static constexpr size_t BOX_LINES = 3;
 static constexpr size_t SHORTEST_WORD = 8;  // a word is never shortened below this
 static constexpr const char *ELLIPSIS = "...";
 static constexpr int RELEASE_POLL_MS = 1;
-// The box's focus follows the pointer, so Enter is made the OK button's own key as well.
-static constexpr int KEY_ENTER_CHAR = '\r';
 
 // Words laid out in lines of at most columns characters; a word longer than a line is cut, after a '/'
 // where it has one.
