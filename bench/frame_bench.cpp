@@ -9,26 +9,15 @@
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <optional>
 #include <string>
 
 #include "hazards/hazards.h"
-#include "input/clock.h"
-#include "input/input.h"
 #include "player/player.h"
 #include "render/render.h"
-#include "run/campaign.h"
-#include "run/end_screens.h"
-#include "run/game_loop.h"
 #include "run/level_start.h"
-#include "run/messages.h"
-#include "run/pause.h"
-#include "run/progress.h"
 #include "run/reset.h"
-#include "shell/command_line.h"
-#include "shell/settings.h"
-#include "shell/startup.h"
-#include "sound/sound.h"
-#include "world/events.h"
+#include "run/run.h"
 #include "world/world.h"
 
 // The crowd: as many of everything as the arrays hold, and the share of it in view.
@@ -127,39 +116,42 @@ static void start_headless() {
   std::snprintf(filename, FILENAME_SIZE, "%s", level_path.c_str());
 }
 
-// The crowded level started and played until everything is under way.
-static camera_rec crowded_play() {
+// The run of the crowded level, with no key held and nothing shown.
+static held_source no_keys;
+static run_screen no_screen;
+static std::optional<game_run> run;
+
+// The crowded level started by a run and played until everything is under way.
+static void crowded_play() {
   reset_run();
-  std::snprintf(filename, FILENAME_SIZE, "%s", level_path.c_str());
-  if (start_level() != LEVEL_READY) std::abort();
-  camera_rec cam;
-  begin_play(cam);
+  run.emplace(no_keys, no_screen);
+  if (!run->begin(level_path)) std::abort();
   for (int i = 0; i < WARM_UP_FRAMES; i++) {
     std::memcpy(bullet, bullets_in_flight, sizeof(bullet));
-    play_frame(cam);
+    run->step();
   }
-  return cam;
 }
 
-// One frame of play; the bullets are put back in flight before each one, so that all 20 always fly.
-static void crowded_frame(camera_rec &cam, bool rebuild) {
+// One frame of the run; the bullets are put back in flight before each one, so that all 20 always fly.
+static void crowded_frame(bool rebuild) {
   std::memcpy(bullet, bullets_in_flight, sizeof(bullet));
   if (rebuild) redraw_flag = 1;
-  play_frame(cam);
+  run->step();
 }
 
 // A number of frames in one call of its own, so that callgrind can count their instructions alone
 // (--toggle-collect=crowded_frames*).
-__attribute__((noinline)) void crowded_frames(camera_rec &cam, bool rebuild, int count) {
-  for (int i = 0; i < count; i++) crowded_frame(cam, rebuild);
+__attribute__((noinline)) void crowded_frames(bool rebuild, int count) {
+  for (int i = 0; i < count; i++) crowded_frame(rebuild);
 }
 
 static void frame(benchmark::State &state, bool rebuild) {
-  camera_rec cam = crowded_play();
+  crowded_play();
   for (auto _ : state) {
-    crowded_frame(cam, rebuild);
+    crowded_frame(rebuild);
     benchmark::DoNotOptimize(buff->line[0][0]);
   }
+  const camera_rec &cam = run->camera();
   int view_x = cam.cam_tile_x * TILE + cam.cam_pixel_x;
   int view_y = cam.cam_tile_y * TILE + cam.cam_pixel_y;
   int enemies_shown = 0, spikes_shown = 0, bullets_flying = 0;
@@ -189,8 +181,8 @@ BENCHMARK(BM_init_level)->Unit(benchmark::kMicrosecond);
 int main(int argc, char **argv) {
   if (argc >= 3 && std::strcmp(argv[1], "--frames") == 0) {
     start_headless();
-    camera_rec cam = crowded_play();
-    crowded_frames(cam, argc > 3 && std::strcmp(argv[3], "rebuild") == 0, std::atoi(argv[2]));
+    crowded_play();
+    crowded_frames(argc > 3 && std::strcmp(argv[3], "rebuild") == 0, std::atoi(argv[2]));
     std::remove(level_path.c_str());
     return 0;
   }

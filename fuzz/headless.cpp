@@ -9,10 +9,12 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <optional>
 
 #include "memory_datafile.h"
 #include "player/player.h"
 #include "render/render.h"
+#include "run/reset.h"
 #include "world/world.h"
 
 namespace {
@@ -59,25 +61,47 @@ level_input split_level_input(const uint8_t *bytes, size_t size) {
   return {bytes + 1, script_len, bytes + level_start, size - level_start};
 }
 
-void start_level_input(const level_input &in, camera_rec &cam) {
-  start_headless();
-  reset_run();
-  hold_script_keys(in, -1);
-  static const std::string path = scratch_dir() + "/level.maz";
-  write_bytes(path, in.level, in.level_len);
-  std::snprintf(filename, FILENAME_SIZE, "%s", path.c_str());
-  if (start_level() != LEVEL_READY) std::abort();
-  begin_play(cam);
+static uint32_t script_keys(const level_input &in, int frame) {
+  uint8_t bits = frame >= 0 && in.script_len > 0 ? in.script[frame % in.script_len] : 0;
+  uint32_t held = 0;
+  if (bits & KEY_LEFT_BIT) held |= action_bit(ACT_LEFT);
+  if (bits & KEY_RIGHT_BIT) held |= action_bit(ACT_RIGHT);
+  if (bits & KEY_UP_BIT) held |= action_bit(ACT_JUMP);
+  if (bits & KEY_SPACE_BIT) held |= action_bit(ACT_SHOOT);
+  return held;
 }
 
-void hold_script_keys(const level_input &in, int frame) {
-  uint8_t bits = frame >= 0 && in.script_len > 0 ? in.script[frame % in.script_len] : 0;
-  actions.held = 0;
-  if (bits & KEY_LEFT_BIT) actions.held |= action_bit(ACT_LEFT);
-  if (bits & KEY_RIGHT_BIT) actions.held |= action_bit(ACT_RIGHT);
-  if (bits & KEY_UP_BIT) actions.held |= action_bit(ACT_JUMP);
-  if (bits & KEY_SPACE_BIT) actions.held |= action_bit(ACT_SHOOT);
+namespace {
+
+// The input's script, one byte a frame, repeated.
+class script_source : public action_source {
+ public:
+  const level_input *in = nullptr;
+  int frame = 0;
+  bool next(uint32_t &held) override {
+    held = script_keys(*in, frame++);
+    return true;
+  }
+};
+
+}  // namespace
+
+game_run &start_level_input(const level_input &in) {
+  start_headless();
+  reset_run();
+  static script_source script;
+  static run_screen no_screen;
+  static std::optional<game_run> run;
+  script.in = &in;
+  script.frame = 0;
+  run.emplace(script, no_screen);
+  static const std::string path = scratch_dir() + "/level.maz";
+  write_bytes(path, in.level, in.level_len);
+  if (!run->begin(path)) std::abort();
+  return *run;
 }
+
+void hold_script_keys(const level_input &in, int frame) { actions.held = script_keys(in, frame); }
 
 void check_play_state(const camera_rec &cam) {
   bool camera_in_grid = cam.cam_tile_x >= 0 && cam.cam_tile_x <= CAM_MAX_TILE_X && cam.cam_tile_y >= 0 &&

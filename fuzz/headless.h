@@ -6,21 +6,8 @@
 #include <cstdint>
 #include <string>
 
-#include "input/clock.h"
-#include "input/input.h"
-#include "run/campaign.h"
-#include "run/end_screens.h"
 #include "run/game_loop.h"
-#include "run/level_start.h"
-#include "run/messages.h"
-#include "run/pause.h"
-#include "run/progress.h"
-#include "run/reset.h"
-#include "shell/command_line.h"
-#include "shell/settings.h"
-#include "shell/startup.h"
-#include "sound/sound.h"
-#include "world/events.h"
+#include "run/run.h"
 
 // Starts the library headless once, points data at a datafile of the game's object sizes and gives
 // buff, buff2 and screen memory bitmaps.
@@ -43,10 +30,12 @@ struct level_input {
 };
 level_input split_level_input(const uint8_t *bytes, size_t size);
 
-// From program start, the level file of the input written and started, and play begun.
-void start_level_input(const level_input &in, camera_rec &cam);
+// From program start, the level file of the input written and started by a run, on no screen, whose
+// actions are the input's script; play begun, no frame taken yet.
+game_run &start_level_input(const level_input &in);
 
-// Holds the keys of the input's script for the given frame.
+// Holds the keys of the input's script for the given frame (from 0), for a target that plays the rules
+// alone.
 void hold_script_keys(const level_input &in, int frame);
 
 // What holds after every frame, whatever the level: a fault here is a finding like a crash.

@@ -4,10 +4,8 @@
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *bytes, size_t size) {
   level_input in = split_level_input(bytes, size);
-  camera_rec cam;
-  start_level_input(in, cam);
-  hold_script_keys(in, 0);
-  play_frame(cam);
-  check_play_state(cam);
+  game_run &run = start_level_input(in);
+  run.step();
+  check_play_state(run.camera());
   return 0;
 }

@@ -7,12 +7,11 @@ static constexpr int FRAME_LIMIT = 30;
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *bytes, size_t size) {
   level_input in = split_level_input(bytes, size);
-  camera_rec cam;
-  start_level_input(in, cam);
+  game_run &run = start_level_input(in);
   for (int frame = 0; frame < FRAME_LIMIT && you.health != 0 && you.level_done == 0; frame++) {
     hold_script_keys(in, frame);
-    frame_rules(cam);
-    check_play_state(cam);
+    frame_rules(run.camera());
+    check_play_state(run.camera());
   }
   return 0;
 }

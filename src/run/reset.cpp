@@ -7,7 +7,9 @@
 #include "hazards/hazards.h"
 #include "input/input.h"
 #include "player/player.h"
+#include "render/render.h"
 #include "run/campaign.h"
+#include "run/frame_wait.h"
 #include "run/game_loop.h"
 #include "run/pause.h"
 #include "run/progress.h"
@@ -38,6 +40,9 @@ void reset_run() {
   campaign_position = 0;
   forget_progress();
   pause_level_start();
+  // What the settings asked for: the pace and the drawing over the frame.
+  frame_speed = SPEED_FULL;
+  overlay = overlay_rec{};
   // An unseeded generator runs as if seeded with 1.
   std::srand(1);
 }

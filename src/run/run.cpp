@@ -38,6 +38,12 @@ const char *run_end_name(run_end end) {
   return "";
 }
 
+std::string run_outcome::plain_words() const {
+  const std::string &text = words();
+  size_t first = text.find_first_not_of(" \n"), last = text.find_last_not_of(" \n");
+  return first == std::string::npos ? "" : text.substr(first, last - first + 1);
+}
+
 static std::string too_long_words() {
   return " is longer than " + std::to_string(FILENAME_SIZE - 1) + " characters.  ";
 }
@@ -190,6 +196,8 @@ bool game_run::step() {
   }
   return false;
 }
+
+bool game_run::begin(const std::string &chosen) { return open(chosen) && start_level_or_end(); }
 
 run_outcome game_run::play(const std::string &chosen) {
   if (open(chosen))

@@ -99,6 +99,8 @@ struct run_outcome {
   std::string shown;    // the words of the message box when they differ from printed's
   // The words of the message: shown's, or printed's when shown is empty.
   const std::string &words() const { return shown.empty() ? printed : shown; }
+  // The words as one line for a tool's standard error: without the newlines and blanks around them.
+  std::string plain_words() const;
 };
 
 // One run. The caller starts the library, the datafile and a screen (the display or a memory screen)
@@ -109,6 +111,9 @@ class game_run {
   // The opening: the chosen name, its play mode, the campaign and its first name, the saved progress.
   // False when the run is over already; outcome() tells why.
   bool open(const std::string &chosen);
+  // The opening and the first level's start, with no frame taken yet: for a search, a fuzz target or a
+  // benchmark that looks at the level before its first frame. False when the run is over already.
+  bool begin(const std::string &chosen);
   // One frame: a level start where one is due, then a frame of play or one look of an end screen.
   // False once the run is over.
   bool step();

@@ -230,10 +230,7 @@ int main(int argc, char **argv) {
   run.play(chosen);
   // A run that could not go on says why as the game does, on standard error here, with the game's status.
   if (run.outcome().end == RUN_FAULT) {
-    std::string words = run.outcome().words();
-    size_t first = words.find_first_not_of('\n'), last = words.find_last_not_of(' ');
-    std::fprintf(stderr, "%s\n",
-                 first == std::string::npos ? "" : words.substr(first, last - first + 1).c_str());
+    std::fprintf(stderr, "%s\n", run.outcome().plain_words().c_str());
     return run.outcome().status;
   }
   run_result played = result_of(run, shown);

@@ -16,25 +16,14 @@
 
 #include "files/files.h"
 #include "hazards/hazards.h"
-#include "input/clock.h"
-#include "input/input.h"
 #include "output.h"
 #include "player/player.h"
 #include "render/render.h"
 #include "replay_input.h"
 #include "run/campaign.h"
-#include "run/end_screens.h"
-#include "run/game_loop.h"
-#include "run/level_start.h"
-#include "run/messages.h"
-#include "run/pause.h"
-#include "run/progress.h"
 #include "run/reset.h"
-#include "shell/command_line.h"
-#include "shell/settings.h"
+#include "run/run.h"
 #include "shell/startup.h"
-#include "sound/sound.h"
-#include "world/events.h"
 #include "world/world.h"
 
 namespace {
@@ -207,10 +196,12 @@ class searcher {
     s.frame = frame;
   }
 
-  // The picture is left as it is: the search never looks at it.
-  void restore(const uint8_t *from, camera_rec &cam) const {
+  // The picture is left as it is: the search never looks at it. A frame that ended the level left the
+  // run on an end screen; the state put back is in play.
+  void restore(const uint8_t *from, game_run &run) const {
     get(from, &you, sizeof(you));
-    get(from, &cam, sizeof(cam));
+    get(from, &run.camera(), sizeof(camera_rec));
+    run.set_phase(PHASE_PLAY);
     get(from, &you_bullet, sizeof(you_bullet));
     get(from, &spike_toggle, sizeof(spike_toggle));
     get(from, bullet, bullets_used_ * sizeof(bullet_rec));
@@ -228,7 +219,9 @@ class searcher {
 
   // Appends to runs the keys that take the player from state start to the goal; false when not found,
   // with the closest state reached put in start.
-  bool reach(const goal_rec &goal, state_rec &start, std::vector<std::pair<held_keys, int>> &runs) {
+  // The frames are the run's, with the keys that keys_now holds.
+  bool reach(const goal_rec &goal, state_rec &start, std::vector<std::pair<held_keys, int>> &runs,
+             game_run &run, held_source &keys_now) {
     // A node's state is states.at(its index).
     struct node_rec {
       int parent;
@@ -249,13 +242,12 @@ class searcher {
       int from = open.top().second;
       open.pop();
       for (held_keys keys : choices(player_of(states.at(from)))) {
-        camera_rec cam;
-        restore(states.at(from), cam);
+        restore(states.at(from), run);
         int frames = 0;
         bool arrived = false, failed = false;
+        keys_now.held = keys;
         for (int health = you.health; frames < opt_.step && !arrived && !failed; frames++) {
-          hold(keys);
-          play_frame(cam);
+          run.step();
           failed =
               you.health < health || near_spike() || you.y > MAP_PIXELS_H || (you.level_done && !goal.exit);
           arrived = !failed && reached(goal);
@@ -263,7 +255,7 @@ class searcher {
         if (failed) continue;
         long frame = nodes[from].frame + frames;
         if (!first_visit(visits, frame)) continue;
-        save(states.add(), cam);
+        save(states.add(), run.camera());
         nodes.push_back({from, keys, frames, frame});
         int id = static_cast<int>(nodes.size()) - 1;
         if (arrived) {
@@ -290,8 +282,6 @@ class searcher {
     else
       runs.push_back({keys, frames});
   }
-
-  static void hold(held_keys keys) { actions.held = keys; }
 
  private:
   static constexpr held_keys bit(action a) { return static_cast<held_keys>(1u << a); }
@@ -459,28 +449,26 @@ int main(int argc, char **argv) {
   open_memory_screen();
   draw_pictures(false);
   reset_run();
-  if (names[0].size() >= static_cast<size_t>(FILENAME_SIZE)) {
-    std::fprintf(stderr, "%s: the name is longer than %d characters\n", names[0].c_str(), FILENAME_SIZE - 1);
+  if (mode_of(names[0].c_str()) != MODE_SINGLE) {
+    std::fprintf(stderr, "%s: the solver plays a level (.maz) only\n", names[0].c_str());
     return EXIT_FAILURE;
   }
-  std::strcpy(filename, names[0].c_str());
-  single_or_multi = MODE_SINGLE;
-  if (start_level() != LEVEL_READY) {
-    std::fprintf(stderr, "%s: the level file cannot be opened\n", filename);
-    return EXIT_FAILURE;
+  held_source keys_now;
+  run_screen no_screen;
+  game_run run(keys_now, no_screen);
+  if (!run.begin(names[0])) {
+    std::fprintf(stderr, "%s\n", run.outcome().plain_words().c_str());
+    return run.outcome().status;
   }
-  camera_rec cam{};
-  begin_play(cam);
   searcher search(opt);
   std::vector<std::pair<held_keys, int>> runs;
-  searcher::hold(0);
-  for (int f = 0; f < SETTLE_FRAMES; f++) play_frame(cam);
+  for (int f = 0; f < SETTLE_FRAMES; f++) run.step();
   searcher::add_run(runs, 0, SETTLE_FRAMES);
   state_rec state;
-  search.save(state, cam, SETTLE_FRAMES);
+  search.save(state, run.camera(), SETTLE_FRAMES);
   bool all = true;
   for (size_t g = 0; g < goals.size() && all; g++) {
-    all = search.reach(goals[g], state, runs);
+    all = search.reach(goals[g], state, runs, run, keys_now);
     std::fprintf(stderr, "waypoint %zu %s at frame %ld, x=%d y=%d\n", g + 1, all ? "reached" : "NOT reached",
                  state.frame, searcher::player_of(state.bytes.data()).x,
                  searcher::player_of(state.bytes.data()).y);
