@@ -26,7 +26,6 @@ class Overlay : public testing::Test {
     you.screen_y = you.y;
     you.blink = BLINK_TIME;
   }
-  void TearDown() override { overlay = overlay_rec{}; }
   // A frame at play frame n, as the frame drawn when nothing is asked for or with overlay set.
   std::vector<int> draw(long n, const overlay_rec &asked) {
     overlay = asked;

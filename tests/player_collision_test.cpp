@@ -1,7 +1,6 @@
 // The player's tile test: walls, the scan order, pickups, keys and doors, the exit, cells beyond the grid.
 #include <climits>
 
-#include "player_frame.h"
 #include "support.h"
 
 // A floor along row 10; the player stands on it at y 16 * 10 - 15.
@@ -39,7 +38,9 @@ TEST_P(WallStop, WalkingIntoAWallStopsFlushAgainstIt) {
   stand_on_floor(c.start_x);
   cell(c.wall_col, FLOOR_ROW - 1) = c.code;
   hold(c.walk);
-  player_frames(40);
+  rules_play play;
+  play.begin();
+  play.frames(40);
   EXPECT_EQ(you.x, c.stop_x);
   EXPECT_EQ(you.y, STAND_Y);
 }
@@ -62,7 +63,9 @@ TEST(PlayerCollision, AFallingPlayerLandsWithItsBoxInTheRowAboveTheFloor) {
     lay_wall_row(floor_row);
     you.x = 50;
     you.y = 0;
-    player_frames(2 * floor_row * TILE);
+    rules_play play;
+    play.begin();
+    play.frames(2 * floor_row * TILE);
     EXPECT_EQ(you.y, floor_row * TILE - PLAYER_H);
     EXPECT_EQ(you.on_ground, 1);
   }
@@ -199,7 +202,9 @@ TEST(PlayerCollision, OneKeyOpensADoorTwoCellsHighForAPlayerOnTheFloor) {
   cell(8, FLOOR_ROW - 2) = T_DOOR1;
   you.key1 = 1;
   hold(ACT_RIGHT, 1);
-  player_frames(60);
+  rules_play play;
+  play.begin();
+  play.frames(60);
   EXPECT_EQ(you.x, 160) << "walked through under the upper cell";
   EXPECT_EQ(cell(8, FLOOR_ROW - 1), T_EMPTY);
   EXPECT_EQ(cell(8, FLOOR_ROW - 2), T_DOOR1);
@@ -254,13 +259,15 @@ TEST(PlayerCollision, WalkingOntoAPickupTakesItAtTwoPixelsOverlap) {
   stand_on_floor(118);  // right column 127, next to the cell at column 8
   cell(8, FLOOR_ROW - 1) = T_AMMO;
   hold(ACT_RIGHT, 1);
-  player_frame();
+  rules_play play;
+  play.begin();
+  play.frames(1);
   EXPECT_EQ(you.x, 119);
   EXPECT_EQ(cell(8, FLOOR_ROW - 1), T_AMMO) << "touching the outer column only";
-  player_frame();
+  play.frames(1);
   EXPECT_EQ(you.x, 120);
   EXPECT_EQ(cell(8, FLOOR_ROW - 1), T_EMPTY);
-  player_frames(20);
+  play.frames(20);
   EXPECT_EQ(you.ammo, AMMO_PICKUP) << "every call of every frame after the first finds the cell empty";
 }
 
@@ -334,32 +341,34 @@ TEST(PlayerCollision, ALockedDoorHoldsLikeAFloorUntilItsKeyLetsThePlayerFallThro
   stand_on_floor(82);
   cell(5, FLOOR_ROW) = T_DOOR1;
   lay_wall_row(FLOOR_ROW + 4);
-  player_frames(20);
+  rules_play play;
+  play.begin();
+  play.frames(20);
   EXPECT_EQ(you.y, STAND_Y);
   EXPECT_EQ(you.on_ground, 1);
   EXPECT_EQ(cell(5, FLOOR_ROW), T_DOOR1);
 
   you.key1 = 1;
-  player_frame();
+  play.frames(1);
   EXPECT_EQ(cell(5, FLOOR_ROW), T_EMPTY);
   EXPECT_EQ(you.key1, 0);
   EXPECT_EQ(you.y, STAND_Y + 1) << "falls in the frame the door opens";
-  player_frames(100);
+  play.frames(100);
   EXPECT_EQ(you.y, (FLOOR_ROW + 4) * TILE - PLAYER_H);
 }
 
 TEST(PlayerCollision, APlayerBelowTheGridKeepsFalling) {
   fresh_run();
-  // The bottom row has a gap at column 50; the camera is at its lowest, so the window holds the four
+  // The bottom row has a gap at column 50; the camera stays at its lowest, so the window holds the four
   // rows 100 to 103 below the grid.
   lay_wall_row(MAP_H - 1);
   cell(50, MAP_H - 1) = T_EMPTY;
   you.x = 50 * TILE + 3;
   you.y = (MAP_H - 2) * TILE;
-  const int first_col = 40;
-  const int first_row = MAP_H - 12;
+  rules_play play;
+  play.begin();
   for (int frame = 1; frame <= 120; frame++) {
-    player_frame(first_col, first_row);
+    play.frames(1);
     ASSERT_EQ(you.y, (MAP_H - 2) * TILE + frame);
   }
   EXPECT_EQ(you.on_ground, 0);

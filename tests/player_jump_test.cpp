@@ -5,7 +5,6 @@
 
 #include "input/clock.h"
 #include "input/input.h"
-#include "player_frame.h"
 #include "run/campaign.h"
 #include "run/end_screens.h"
 #include "run/game_loop.h"
@@ -25,23 +24,24 @@ static constexpr int FLOOR_ROW = 10;
 static constexpr int STAND_Y = FLOOR_ROW * TILE - PLAYER_H;
 
 // A player standing on a floor along row 10, after the frame that found the floor underfoot.
-static void stand() {
+static void stand(rules_play &play) {
   fresh_run();
   lay_wall_row(FLOOR_ROW);
   you.x = 50;
   you.y = STAND_Y;
-  player_frame();
+  play.begin();
+  play.frames(1);
   ASSERT_EQ(you.on_ground, 1);
   ASSERT_EQ(you.y, STAND_Y);
 }
 
 // y after each of the next frames; up_held(frame) says whether Up is held in that frame, counted from 1.
 template <typename Schedule>
-static std::vector<int> heights(int frames, Schedule up_held) {
+static std::vector<int> heights(rules_play &play, int frames, Schedule up_held) {
   std::vector<int> ys;
   for (int frame = 1; frame <= frames; frame++) {
     hold(ACT_JUMP, up_held(frame) ? 1 : 0);
-    player_frame();
+    play.frames(1);
     ys.push_back(you.y);
   }
   return ys;
@@ -57,32 +57,35 @@ static void fall(std::vector<int> &ys, int from, int count) {
 static void rest(std::vector<int> &ys, int at, int count = 1) { ys.insert(ys.end(), count, at); }
 
 TEST(PlayerJump, HeldUpRisesEightyInEightyFramesFallsBackAndBouncesAfterOneFrameOfRest) {
-  stand();
+  rules_play play;
+  stand(play);
   std::vector<int> expected;
   rise(expected, STAND_Y, JUMP_LIMIT);
   fall(expected, STAND_Y - JUMP_LIMIT, JUMP_LIMIT);
   rest(expected, STAND_Y);
   rise(expected, STAND_Y, 2);
-  EXPECT_EQ(heights(2 * JUMP_LIMIT + 3, [](int) { return true; }), expected);
+  EXPECT_EQ(heights(play, 2 * JUMP_LIMIT + 3, [](int) { return true; }), expected);
   EXPECT_EQ(you.jump_height, -2);
 }
 
 TEST(PlayerJump, UpForOneFrameRisesOnePixel) {
-  stand();
-  EXPECT_EQ(heights(4, [](int frame) { return frame == 1; }),
+  rules_play play;
+  stand(play);
+  EXPECT_EQ(heights(play, 4, [](int frame) { return frame == 1; }),
             (std::vector<int>{STAND_Y - 1, STAND_Y, STAND_Y, STAND_Y}));
   EXPECT_EQ(you.on_ground, 1);
 }
 
 TEST(PlayerJump, UpPressedAgainInTheAirWaitsForTheLanding) {
-  stand();
+  rules_play play;
+  stand(play);
   // Released for frame 11 only, in the middle of the rise.
   std::vector<int> expected;
   rise(expected, STAND_Y, 10);
   fall(expected, STAND_Y - 10, 10);
   rest(expected, STAND_Y);
   rise(expected, STAND_Y, 1);
-  EXPECT_EQ(heights(22, [](int frame) { return frame != 11; }), expected);
+  EXPECT_EQ(heights(play, 22, [](int frame) { return frame != 11; }), expected);
 }
 
 TEST(PlayerJump, AFallingPlayerHoldingUpCannotJumpBeforeLanding) {
@@ -90,11 +93,13 @@ TEST(PlayerJump, AFallingPlayerHoldingUpCannotJumpBeforeLanding) {
   lay_wall_row(FLOOR_ROW);
   you.x = 50;
   you.y = STAND_Y - 30;
+  rules_play play;
+  play.begin();
   std::vector<int> expected;
   fall(expected, STAND_Y - 30, 30);
   rest(expected, STAND_Y);
   rise(expected, STAND_Y, 1);
-  EXPECT_EQ(heights(32, [](int) { return true; }), expected);
+  EXPECT_EQ(heights(play, 32, [](int) { return true; }), expected);
 }
 
 TEST(PlayerJump, WalkingOffAnEdgeFallsInTheSameFrameAndUpDoesNothingOnTheWay) {
@@ -103,19 +108,21 @@ TEST(PlayerJump, WalkingOffAnEdgeFallsInTheSameFrameAndUpDoesNothingOnTheWay) {
   for (int col = 0; col < 8; col++) cell(col, FLOOR_ROW) = T_WALL1;
   you.x = 126;
   you.y = STAND_Y;
-  player_frame();
+  rules_play play;
+  play.begin();
+  play.frames(1);
   ASSERT_EQ(you.on_ground, 1);
   hold(ACT_RIGHT, 1);
-  player_frame();
+  play.frames(1);
   EXPECT_EQ(you.x, 127);
   EXPECT_EQ(you.y, STAND_Y);
-  player_frame();
+  play.frames(1);
   EXPECT_EQ(you.x, 128);
   EXPECT_EQ(you.y, STAND_Y + 1);
   hold(ACT_RIGHT, 0);
   std::vector<int> expected;
   fall(expected, STAND_Y + 1, 20);
-  EXPECT_EQ(heights(20, [](int) { return true; }), expected);
+  EXPECT_EQ(heights(play, 20, [](int) { return true; }), expected);
 }
 
 TEST(PlayerJump, AHeadBumpStopsTheRiseUnderTheCeilingAndTheFallStartsNextFrame) {
@@ -123,7 +130,8 @@ TEST(PlayerJump, AHeadBumpStopsTheRiseUnderTheCeilingAndTheFallStartsNextFrame) 
   // row of cells above the floor, 16 pixels for a box 15 high, so that jump rises a single pixel.
   for (int ceiling_row : {8, 6, 4}) {
     SCOPED_TRACE(ceiling_row);
-    stand();
+    rules_play play;
+    stand(play);
     lay_wall_row(ceiling_row);
     const int top = ceiling_row * TILE + TILE;
     const int rise_pixels = STAND_Y - top;
@@ -133,7 +141,7 @@ TEST(PlayerJump, AHeadBumpStopsTheRiseUnderTheCeilingAndTheFallStartsNextFrame) 
     fall(expected, top, rise_pixels);
     rest(expected, STAND_Y);
     rise(expected, STAND_Y, 1);
-    EXPECT_EQ(heights(2 * rise_pixels + 3, [](int) { return true; }), expected);
+    EXPECT_EQ(heights(play, 2 * rise_pixels + 3, [](int) { return true; }), expected);
   }
 }
 
@@ -142,11 +150,13 @@ TEST(PlayerJump, AJumpInTheOpenRisesAboveTheGridUntilTheLimit) {
   lay_wall_row(1);
   you.x = 50;
   you.y = TILE - PLAYER_H;
-  player_frame();
+  rules_play play;
+  play.begin();
+  play.frames(1);
   hold(ACT_JUMP, 1);
-  player_frames(JUMP_LIMIT);
+  play.frames(JUMP_LIMIT);
   EXPECT_EQ(you.y, TILE - PLAYER_H - JUMP_LIMIT);
-  player_frame();
+  play.frames(1);
   EXPECT_EQ(you.y, TILE - PLAYER_H - JUMP_LIMIT + 1);
 }
 

@@ -59,6 +59,22 @@ void stand_on_floor(camera_rec &cam, int row, int x);
 
 inline int32_t &cell(int col, int row) { return map[row * MAP_W + col]; }
 
+// Lays a wall across the whole grid.
+inline void lay_wall_row(int row) {
+  for (int col = 0; col < MAP_W; col++) cell(col, row) = T_WALL1;
+}
+
+// The game's frame rules without drawing, as the run plays them: the camera follows the player, and its
+// window is the one the collision test looks in.
+struct rules_play {
+  camera_rec cam{};
+  // Play begun where the test has put the player.
+  void begin() { begin_play(cam); }
+  void frames(int count) {
+    for (int i = 0; i < count; i++) frame_rules(cam);
+  }
+};
+
 // Points data at test_data() and gives buff, buff2 and screen memory bitmaps of the game's sizes.
 void setup_drawing();
 
