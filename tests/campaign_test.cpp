@@ -3,6 +3,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <string>
 
@@ -102,4 +103,34 @@ TEST(Campaign, LosingReloadsTheLevelFromItsFile) {
   EXPECT_EQ(cell(4, 4), T_KEY1);
   EXPECT_EQ(you.key1, 0);
   EXPECT_EQ(you.health, START_HEALTH);
+}
+
+// A campaign kept in a folder of its own: its names are looked for in the game's folder (the working
+// folder) first, then beside the campaign; one found in neither is named with both folders (M49).
+TEST(Campaign, NamesAreFoundInTheGamesFolderThenBesideTheCampaign) {
+  const std::filesystem::path here = std::filesystem::current_path();
+  std::string game = temp_dir() + "/game", own = temp_dir() + "/own";
+  std::filesystem::create_directories(game);
+  std::filesystem::create_directories(own);
+  // both.maz is won at once from the game's folder but loses at first beside the campaign.
+  write_quick_win(game + "/both.maz");
+  write_walk_or_lose(own + "/both.maz");
+  write_quick_win(own + "/only-here.maz");
+  std::ofstream(own + "/mine.cpn") << "both.maz only-here.maz -end\n";
+  std::ofstream(own + "/gap.cpn") << "only-here.maz gone.maz -end\n";
+  std::filesystem::current_path(game);
+  std::string game_folder = std::filesystem::current_path().string();
+
+  run_counts counts;
+  run_outcome ended = play_campaign(own + "/mine.cpn", counts);
+  EXPECT_EQ(ended.end, RUN_END) << ended.printed;
+  EXPECT_EQ(counts.levels_won, 2);
+  EXPECT_EQ(counts.losses, 0) << "both.maz was taken from beside the campaign";
+  EXPECT_EQ(counts.level, "only-here.maz");
+
+  ended = play_campaign(own + "/gap.cpn", counts);
+  EXPECT_EQ(ended.status, 1);
+  EXPECT_EQ(ended.printed, "\ngone.maz does not exits.  Looked in " + game_folder + " and in " + own + ".  ");
+  EXPECT_EQ(counts.levels_won, 1);
+  std::filesystem::current_path(here);
 }

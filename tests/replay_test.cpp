@@ -194,6 +194,25 @@ TEST(Replay, WalkingIntoASpikePitIsALossAndEnterRetries) {
   EXPECT_EQ(won.fields["outcome"], "won") << won.output;
 }
 
+// The runner finds a campaign's names as the game does: beside the campaign when the game's folder, where
+// the runner works, has none of them; a name found in neither is named with both folders (M49).
+TEST(Replay, ACampaignsNamesAreFoundBesideIt) {
+  std::string dir = temp_dir();
+  write_spike_pit_level(dir + "/pit.maz");
+  write_text(dir + "/mine.cpn", "pit.maz\n-end\n");
+  write_text(dir + "/gap.cpn", "gone.maz\n-end\n");
+  write_text(dir + "/win.rep", "8 .\n60 R\n100 RU\n400 R\n10 E\n");
+  replay_result played = run_replay(dir, dir + "/mine.cpn", dir + "/win.rep");
+  ASSERT_EQ(played.status, 0) << played.output;
+  EXPECT_EQ(played.fields["outcome"], "end") << played.output;
+  EXPECT_EQ(played.fields["levels_won"], "1");
+
+  replay_result gap = run_replay(dir, dir + "/gap.cpn", dir + "/win.rep");
+  EXPECT_EQ(gap.status, 1);
+  EXPECT_EQ(gap.output, "gone.maz does not exits.  Looked in " +
+                            std::filesystem::canonical(game_dir()).string() + " and in " + dir + ".\n");
+}
+
 // A recording that ends with result lines is checked against the run: the same result says so, and any
 // field that differs is named, the first in the runner's order, with status 1.
 TEST(Replay, ARecordingsResultIsChecked) {

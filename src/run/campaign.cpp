@@ -2,13 +2,18 @@
 #include "run/campaign.h"
 
 #include <cstring>
+#include <filesystem>
 #include <string>
+#include <system_error>
+#include <vector>
 
 #include "files/files.h"
 #include "world/world.h"
 
 int32_t single_or_multi = MODE_UNKNOWN;
 FILE *levels;
+// The chosen campaign's folder, absolute, where its names are looked for after the game's own folder.
+static std::filesystem::path campaign_folder;
 
 int find_substring(const char *str, const char *text) {
   size_t str_len = std::strlen(str);
@@ -38,6 +43,10 @@ int32_t mode_of(const char *name) {
 }
 
 campaign_status start_campaign() {
+  if (levels != nullptr) std::fclose(levels);
+  std::error_code failed;
+  campaign_folder =
+      std::filesystem::weakly_canonical(std::filesystem::absolute(filename, failed), failed).parent_path();
   // Mended (M13): a name that names a folder opened but could not be read; read whole through the bounded
   // reader, a folder, a pipe or a device is reported like a missing file.
   levels = open_regular_file(filename, CAMPAIGN_MAX_BYTES);
@@ -78,4 +87,30 @@ next_status read_level_name(FILE *f) {
   word[len] = '\0';
   std::memcpy(filename, word, len + 1);
   return NEXT_OK;
+}
+
+// The working folder, and the campaign's when it is another one and the name may be found there.
+static std::vector<std::filesystem::path> folders_for(const char *name) {
+  std::error_code failed;
+  std::vector<std::filesystem::path> folders{std::filesystem::current_path(failed)};
+  if (single_or_multi != MODE_CAMPAIGN || name[0] == '/' || campaign_folder.empty()) return folders;
+  if (!std::filesystem::equivalent(folders[0], campaign_folder, failed)) folders.push_back(campaign_folder);
+  return folders;
+}
+
+std::vector<std::string> level_places(const char *name) {
+  std::vector<std::filesystem::path> folders = folders_for(name);
+  std::vector<std::string> places{name};
+  // Mended (M49): a campaign's names were looked for only from the game's own folder, so a campaign kept
+  // beside its own levels could not be played; they are now looked for beside the campaign file too.
+  if (folders.size() > 1) places.push_back((folders[1] / name).string());
+  return places;
+}
+
+std::string level_missing_message(const char *name) {
+  std::vector<std::filesystem::path> folders = folders_for(name);
+  std::string message = missing_message(name);
+  if (folders.size() > 1)
+    message += "Looked in " + folders[0].string() + " and in " + folders[1].string() + ".  ";
+  return message;
 }

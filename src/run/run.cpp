@@ -107,7 +107,7 @@ bool game_run::start_level_or_end() {
   switch (start_level()) {
     case LEVEL_READY: break;
     case LEVEL_END_MARKER: return over(RUN_END, 0);
-    case LEVEL_MISSING: return over(RUN_FAULT, 1, missing_message(filename));
+    case LEVEL_MISSING: return over(RUN_FAULT, 1, level_missing_message(filename));
   }
   counts_.level = filename;
   counts_.level_play_frames = 0;

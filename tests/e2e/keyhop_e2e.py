@@ -230,6 +230,16 @@ def write_test_levels(folder):
         f.write("not a level\n")
 
 
+def write_own_campaign(folder):
+    """A campaign kept beside levels of its own, outside the game's folder, whose names the game's folder
+    does not have: the one only Right wins, then the one only Left wins."""
+    os.makedirs(folder, exist_ok=True)
+    write_level(os.path.join(folder, "mine-right.maz"), {**floor(6, 0, 12), (2, 5): T_START, (3, 5): T_EXIT})
+    write_level(os.path.join(folder, "mine-left.maz"), {**floor(6, 0, 12), (8, 5): T_START, (7, 5): T_EXIT})
+    with open(os.path.join(folder, "mine.cpn"), "w") as f:
+        f.write("mine-right.maz\nmine-left.maz\n-end\n")
+
+
 def write_away_levels(folder):
     """Files outside the game's folder, for the command line: a level only Left wins, and a campaign whose
     names, found in the game's folder, come in the other order than tour.cpn's."""
@@ -343,6 +353,7 @@ class Game:
                 shutil.copy2(os.path.join(args.game_dir, name), self.folder)
             write_test_levels(self.folder)
             write_away_levels(os.path.join(workdir, "away"))
+            write_own_campaign(os.path.join(workdir, "own"))
             program, cwd = os.path.join(self.folder, "keyhop"), workdir
         else:
             # The player's own settings stay out of it: an empty home and configuration folder.
@@ -605,6 +616,18 @@ def case_campaign(game):
     walk_to_win(game, looks, "Right")
     continue_to_level(game, looks)
     # The second level's exit lies to the left, so only that level is won by Left.
+    walk_to_win(game, looks, "Left")
+    game.hold("Return")
+    expect_end(game, 0)
+
+
+def case_own_campaign(game):
+    """A campaign in a folder of its own, chosen in the selector: its names are found beside it."""
+    looks = game.looks
+    choose(game, "../own/mine.cpn")
+    game.wait_screen("the first level", play_screen(looks))
+    walk_to_win(game, looks, "Right")
+    continue_to_level(game, looks)
     walk_to_win(game, looks, "Left")
     game.hold("Return")
     expect_end(game, 0)
@@ -1158,6 +1181,7 @@ CASES = {
     "single_win": case_single_win,
     "lose_replay": case_lose_replay,
     "campaign": case_campaign,
+    "own_campaign": case_own_campaign,
     "esc_play": case_esc_play,
     "no_extension": case_no_extension,
     "missing_campaign": case_missing_campaign,
