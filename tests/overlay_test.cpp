@@ -111,3 +111,37 @@ TEST_F(Overlay, TheGhostNeverHidesThePlayerAHazardOrAKey) {
   // Past the end of the best run there is no ghost.
   EXPECT_EQ(draw((long)track.size() + 1, with_ghost), draw((long)track.size() + 1, overlay_rec{}));
 }
+
+// Under the winning screen's message: the time, then the best kept before, or that this run is the new
+// best; nothing at all with the timer off.
+TEST_F(Overlay, TheWinningScreenShowsTheTimeAndTheBest) {
+  const struct {
+    win_times_rec times;
+    const char *time_line;
+    const char *best_line;
+  } cases[] = {
+      {{4742, 4500, false, false}, "TIME 52.16", "BEST 49.50"},
+      {{4742, -1, true, false}, "TIME 52.16", "NEW BEST TIME"},
+      {{91, 4742, true, true}, "TIME 1.00", "NEW BEST TIME (ASSISTED)"},
+      {{91, -1, false, false}, "TIME 1.00", ""},
+  };
+  BITMAP *expected = create_bitmap(SCREEN_W_PX, SCREEN_H_PX);
+  for (auto &c : cases) {
+    SCOPED_TRACE(c.time_line + std::string(" / ") + c.best_line);
+    for (bool timer : {false, true}) {
+      clear_to_color(buff, COL_END_SCREEN);
+      overlay.timer = timer;
+      draw_win_times(c.times);
+      clear_to_color(expected, COL_END_SCREEN);
+      if (timer) {
+        textout_centre_ex(expected, font, c.time_line, 160, 140, COL_BACKGROUND, COL_BLACK);
+        textout_centre_ex(expected, font, c.best_line, 160, 152, COL_BACKGROUND, COL_BLACK);
+      }
+      int differ = 0;
+      for (int y = 0; y < SCREEN_H_PX; y++)
+        for (int x = 0; x < SCREEN_W_PX; x++) differ += getpixel(buff, x, y) != getpixel(expected, x, y);
+      EXPECT_EQ(differ, 0) << "timer " << timer;
+    }
+  }
+  destroy_bitmap(expected);
+}

@@ -12,6 +12,9 @@ static constexpr int BAR_TEXT_Y = PLAY_H_PX + 1;
 static constexpr int GLYPH_W = 8;  // the library's font is 8 pixels a character
 static constexpr long MS_PER_S = 1000;
 static constexpr long MS_PER_HUNDREDTH = 10;
+// Below the winning screen's message and its hint, in its colours.
+static constexpr int WIN_TIME_Y = 140;
+static constexpr int WIN_BEST_Y = 152;
 
 std::string time_text(long play_frames) {
   long ms = play_frames * TIME_MS_PER_FRAME;
@@ -55,4 +58,18 @@ void draw_ghost(int view_x, int view_y) {
       if (colour != COL_BLACK && buff->line[y][x] == COL_BACKGROUND) buff->line[y][x] = (uint8_t)colour;
     }
   }
+}
+
+void draw_win_times(const win_times_rec &times) {
+  if (!overlay.timer) return;
+  std::string time = "TIME " + time_text(times.play_frames);
+  textout_centre_ex(buff, font, time.c_str(), SCREEN_W_PX / 2, WIN_TIME_Y, COL_BACKGROUND, COL_BLACK);
+  std::string best;
+  if (times.new_best)
+    best = "NEW BEST TIME";
+  else if (times.best_frames >= 0)
+    best = "BEST " + time_text(times.best_frames);
+  if (best.empty()) return;
+  if (times.assisted) best += " (ASSISTED)";
+  textout_centre_ex(buff, font, best.c_str(), SCREEN_W_PX / 2, WIN_BEST_Y, COL_BACKGROUND, COL_BLACK);
 }

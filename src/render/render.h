@@ -143,6 +143,16 @@ extern overlay_rec overlay;
 void draw_timer();
 // The ghost at the frame's play frame, see-through, before the player and the hazards, when asked for.
 void draw_ghost(int view_x, int view_y);
+// The times under the winning screen's message, drawn over the screen in buff when the timer is on: the
+// level's time, then the best time kept before this run (none when best_frames is negative), or that this
+// run is the new best. An assisted best, set below full speed, says so.
+struct win_times_rec {
+  long play_frames;
+  long best_frames;
+  bool new_best;
+  bool assisted;
+};
+void draw_win_times(const win_times_rec &times);
 
 // How the picture reaches the player: the library's own choice at 320 x 200, a window, or the whole
 // desktop without changing the monitor's mode.
