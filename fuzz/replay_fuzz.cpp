@@ -4,7 +4,7 @@
 #include <cstdlib>
 #include <string>
 
-#include "replay_input.h"
+#include "shell/replay_input.h"
 #include "text_check.h"
 
 static constexpr long FRAMES_LOOKED_AT = 64;

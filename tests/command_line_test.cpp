@@ -34,7 +34,10 @@ static command_run run_in(const std::string &folder, const std::string &program,
 TEST(CommandLine, AnsweredBeforeAnyWindow) {
   std::string away = temp_dir() + "/away";
   std::filesystem::create_directories(away + "/folder.cpn");
-  const std::string usage = "usage: keyhop [--help] [--version] [LEVEL.maz | CAMPAIGN.cpn]\n";
+  const std::string usage =
+      "usage: keyhop [--help] [--version] [--record FILE.rep] [LEVEL.maz | CAMPAIGN.cpn]\n"
+      "       keyhop --watch FILE.rep LEVEL.maz | CAMPAIGN.cpn\n"
+      "       keyhop --watch --best LEVEL.maz\n";
   struct {
     std::string args;
     int status;
@@ -55,8 +58,23 @@ TEST(CommandLine, AnsweredBeforeAnyWindow) {
       {"notes.txt", 1, "",
        "keyhop: " + away + "/notes.txt is neither a level (.maz) nor a campaign (.cpn).\n"},
       {"gone.txt", 1, "\n" + away + "/gone.txt does not exits.  ", ""},
+      // Recording and watching: what each needs, and a replay to watch that cannot be played.
+      {"level.maz --record", 2, "", "keyhop: --record needs a replay file\n" + usage},
+      {"--watch w.rep", 2, "", "keyhop: --watch needs a level or a campaign\n" + usage},
+      {"--record r.rep --watch w.rep level.maz", 2, "", "keyhop: --record and --watch go apart\n" + usage},
+      {"--watch --best tour.cpn", 2, "", "keyhop: --watch --best needs a level (.maz)\n" + usage},
+      {"--watch gone.rep level.maz", 1, "", "keyhop: " + away + "/gone.rep cannot be read\n"},
+      {"--watch bad.rep level.maz", 1, "",
+       "keyhop: " + away + "/bad.rep:2:3: unknown key 'X': keys are L R U S E Q P, or '.' for none\n"},
+      {"--watch --best level.maz", 1, "", "keyhop: no best run is kept for " + away + "/level.maz\n"},
   };
   std::ofstream(away + "/notes.txt") << "not a level\n";
+  std::ofstream(away + "/level.maz") << "a short level, the rest of it empty";
+  std::ofstream(away + "/bad.rep") << "5 R\n1 X\n";
+  // No best run kept anywhere.
+  const char *old_state = std::getenv("XDG_STATE_HOME");
+  std::string saved_state = old_state != nullptr ? old_state : "";
+  setenv("XDG_STATE_HOME", (away + "/state").c_str(), 1);
   for (auto &c : cases) {
     SCOPED_TRACE(c.args);
     command_run run = run_in(away, game_dir() + "/keyhop", c.args);
@@ -68,6 +86,10 @@ TEST(CommandLine, AnsweredBeforeAnyWindow) {
       EXPECT_EQ(run.out, c.out);
     EXPECT_EQ(run.err, c.err);
   }
+  if (old_state != nullptr)
+    setenv("XDG_STATE_HOME", saved_state.c_str(), 1);
+  else
+    unsetenv("XDG_STATE_HOME");
 }
 
 // The help names the keys and the settings file the game would read.

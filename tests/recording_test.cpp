@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "replay_input.h"
+#include "shell/replay_input.h"
 #include "support.h"
 
 constexpr held_keys bit(action a) { return static_cast<held_keys>(1u << a); }

@@ -8,7 +8,7 @@
 #include <map>
 #include <sstream>
 
-#include "replay_input.h"
+#include "shell/replay_input.h"
 #include "support.h"
 
 namespace {

@@ -168,5 +168,6 @@ void draw_all(int cam_tile_x, int prev_cam_tile_x, int cam_tile_y, int prev_cam_
   draw_bullets(view_x, view_y);
   draw_shot(view_x, view_y);
   draw_status_bar();
+  draw_replay_mark();
   show_frame();
 }

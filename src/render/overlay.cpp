@@ -15,6 +15,9 @@ static constexpr long MS_PER_HUNDREDTH = 10;
 // Below the winning screen's message and its hint, in its colours.
 static constexpr int WIN_TIME_Y = 140;
 static constexpr int WIN_BEST_Y = 152;
+static constexpr const char *REPLAY_MARK = "REPLAY";
+static constexpr int MARK_X = 2;
+static constexpr int MARK_Y = 2;
 
 std::string time_text(long play_frames) {
   long ms = play_frames * TIME_MS_PER_FRAME;
@@ -72,4 +75,8 @@ void draw_win_times(const win_times_rec &times) {
   if (best.empty()) return;
   if (times.assisted) best += " (ASSISTED)";
   textout_centre_ex(buff, font, best.c_str(), SCREEN_W_PX / 2, WIN_BEST_Y, COL_BACKGROUND, COL_BLACK);
+}
+
+void draw_replay_mark() {
+  if (overlay.replay_mark) textout_ex(buff, font, REPLAY_MARK, MARK_X, MARK_Y, COL_STATUS_TEXT, COL_BLACK);
 }

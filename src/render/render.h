@@ -137,6 +137,7 @@ struct overlay_rec {
   long play_frames = 0;  // the frames played since the level began, this one included
   // The best run's figure at each of its play frames; none, or a run shorter than this one, shows none.
   const std::vector<ghost_rec> *ghost = nullptr;
+  bool replay_mark = false;  // a replay is being watched
 };
 extern overlay_rec overlay;
 // The time at the status bar's right end, when asked for; called after the bar is drawn.
@@ -153,6 +154,8 @@ struct win_times_rec {
   bool assisted;
 };
 void draw_win_times(const win_times_rec &times);
+// A small "REPLAY" at the picture's top left corner, when a replay is being watched.
+void draw_replay_mark();
 
 // How the picture reaches the player: the library's own choice at 320 x 200, a window, or the whole
 // desktop without changing the monitor's mode.

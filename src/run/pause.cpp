@@ -60,3 +60,5 @@ bool pause_look() {
   // The look that begins or ends a pause plays no frame either, so a pause is purely added frames.
   return paused || was_paused;
 }
+
+bool play_paused() { return paused; }

@@ -23,3 +23,5 @@ void pause_level_start();
 // One look at the pause at the top of a frame; true when the frame does not play: while paused, and at
 // the looks that begin and end a pause. Beginning a pause draws PAUSED_CAPTION over the frozen picture.
 bool pause_look();
+// Whether play stands paused now.
+bool play_paused();

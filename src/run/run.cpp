@@ -121,6 +121,7 @@ void game_run::enter_end_screen(run_phase screen) {
   screen_.play_ends();
   phase_ = screen;
   draw_end_screen(screen == PHASE_LOST ? LOST_MESSAGE : WON_MESSAGE);
+  screen_.end_screen_drawn(screen, counts_);
   show_frame();
   if (screen == PHASE_WON && options_.keep_progress) campaign_level_won();
   clear_keybuf();

@@ -67,6 +67,11 @@ class run_screen {
   // screen is drawn).
   virtual void play_begins() {}
   virtual void play_ends() {}
+  // An end screen (PHASE_LOST or PHASE_WON) is drawn in buff and not yet shown: the screen may draw over it.
+  virtual void end_screen_drawn(run_phase screen, const run_counts &counts) {
+    (void)screen;
+    (void)counts;
+  }
   // Every frame taken from the source, once the run has played or looked with it.
   virtual void frame_done(const run_frame &frame, const run_counts &counts) {
     (void)frame;

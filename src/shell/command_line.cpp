@@ -1,4 +1,5 @@
-// The command line: --help, --version, and a level or campaign to play instead of asking for one.
+// The command line: --help, --version, --record, --watch, and a level or campaign to play instead of
+// asking for one.
 #include "shell/command_line.h"
 
 #include <sys/stat.h>
@@ -14,28 +15,51 @@
 #include "world/world.h"
 
 static constexpr int EXIT_USAGE = 2;
-static constexpr const char *USAGE = "usage: keyhop [--help] [--version] [LEVEL.maz | CAMPAIGN.cpn]\n";
+static constexpr const char *USAGE =
+    "usage: keyhop [--help] [--version] [--record FILE.rep] [LEVEL.maz | CAMPAIGN.cpn]\n"
+    "       keyhop --watch FILE.rep LEVEL.maz | CAMPAIGN.cpn\n"
+    "       keyhop --watch --best LEVEL.maz\n";
+
+// A command line that asks for nothing but kind, with why when it is bad.
+static command_rec only(command_kind kind, const std::string &why = "") {
+  return {kind, false, "", why, "", "", false};
+}
 
 command_rec read_command_line(int argc, char **argv) {
-  command_rec cmd{COMMAND_PLAY, false, "", ""};
+  command_rec cmd = only(COMMAND_PLAY);
   bool options_over = false;
   for (int i = 1; i < argc; i++) {
     std::string arg = argv[i];
     if (!options_over && arg == "--") {
       options_over = true;
     } else if (!options_over && (arg == "--help" || arg == "-h")) {
-      return {COMMAND_HELP, false, "", ""};
+      return only(COMMAND_HELP);
     } else if (!options_over && (arg == "--version" || arg == "-V")) {
-      return {COMMAND_VERSION, false, "", ""};
+      return only(COMMAND_VERSION);
+    } else if (!options_over && (arg == "--record" || arg == "--watch")) {
+      bool best = arg == "--watch" && i + 1 < argc && std::string(argv[i + 1]) == "--best";
+      if (best) {
+        cmd.best = true;
+        i++;
+      } else if (i + 1 >= argc) {
+        return only(COMMAND_BAD, arg + " needs a replay file");
+      } else {
+        (arg == "--record" ? cmd.record : cmd.watch) = argv[++i];
+      }
     } else if (!options_over && arg.size() > 1 && arg[0] == '-') {
-      return {COMMAND_BAD, false, "", "unknown option " + arg};
+      return only(COMMAND_BAD, "unknown option " + arg);
     } else if (cmd.has_file) {
-      return {COMMAND_BAD, false, "", "more than one file: " + cmd.file + " and " + arg};
+      return only(COMMAND_BAD, "more than one file: " + cmd.file + " and " + arg);
     } else {
       cmd.has_file = true;
       cmd.file = arg;
     }
   }
+  bool watching = !cmd.watch.empty() || cmd.best;
+  if (watching && !cmd.record.empty()) return only(COMMAND_BAD, "--record and --watch go apart");
+  if (watching && !cmd.has_file) return only(COMMAND_BAD, "--watch needs a level or a campaign");
+  if (cmd.best && mode_of(cmd.file.c_str()) != MODE_SINGLE)
+    return only(COMMAND_BAD, "--watch --best needs a level (.maz)");
   return cmd;
 }
 
@@ -51,6 +75,11 @@ static void print_help() {
       "Plays a keyhop level (.maz) or campaign (.cpn); without a file, asks for one.\n"
       "  -h, --help     show this help and leave\n"
       "  -V, --version  show the version and leave\n"
+      "  --record FILE.rep       play as usual and write every frame's actions to FILE.rep,\n"
+      "                          with the run's result, for keyhop-replay and --watch\n"
+      "  --watch FILE.rep        play a replay in the window: Esc ends it, P pauses,\n"
+      "                          Space held plays four times as fast\n"
+      "  --watch --best LEVEL.maz  play the level's best run kept\n"
       "\n"
       "Keys: Left and Right walk, Up jumps, Space shoots, P pauses and plays on, Esc quits;\n"
       "on the end screens Enter goes on. A gamepad's stick walks, A jumps, B or X shoots,\n"
@@ -64,8 +93,9 @@ static void print_help() {
 }
 
 // Mended (M26): a level or campaign can be given on the command line, not only chosen in the file selector.
-bool take_command_line(int argc, char **argv, std::optional<std::string> &given, int &status) {
-  command_rec cmd = read_command_line(argc, argv);
+bool take_command_line(int argc, char **argv, std::optional<std::string> &given, int &status,
+                       command_rec &cmd) {
+  cmd = read_command_line(argc, argv);
   status = 0;
   switch (cmd.kind) {
     case COMMAND_HELP: print_help(); return false;
@@ -77,12 +107,14 @@ bool take_command_line(int argc, char **argv, std::optional<std::string> &given,
     case COMMAND_PLAY: break;
   }
   given.reset();
-  if (!cmd.has_file) return true;
   // The game moves into its own folder at start, so a relative name is taken from the caller's folder now.
   char *here = getcwd(nullptr, 0);
   bool found_here = here != nullptr;
   std::string path = found_here ? resolve_path(here, cmd.file) : cmd.file;
+  for (std::string *replay : {&cmd.record, &cmd.watch})
+    if (found_here && !replay->empty()) *replay = resolve_path(here, *replay);
   std::free(here);
+  if (!cmd.has_file) return true;
   struct stat st;
   // A folder is missing as a level, as it is when chosen in the file selector.
   if (!found_here || stat(path.c_str(), &st) != 0 || S_ISDIR(st.st_mode)) {
@@ -97,5 +129,6 @@ bool take_command_line(int argc, char **argv, std::optional<std::string> &given,
     return false;
   }
   given = path;
+  cmd.file = path;
   return true;
 }

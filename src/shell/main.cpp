@@ -1,5 +1,5 @@
-// The program's entry: the command line, its own folder as working folder, start-up, one run, and the
-// program's end with the run's status and message.
+// The program's entry: the command line, its own folder as working folder, start-up, one run (played,
+// recorded or watched), and the program's end with the run's status and message.
 #include <allegro.h>
 #include <unistd.h>
 
@@ -7,12 +7,13 @@
 #include <cstdlib>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "input/input.h"
-#include "run/display_screen.h"
 #include "run/messages.h"
 #include "run/run.h"
 #include "shell/command_line.h"
+#include "shell/game_screen.h"
 #include "shell/startup.h"
 
 // The box's focus follows the pointer, so Enter is made the OK button's own key as well.
@@ -35,7 +36,14 @@ static constexpr int KEY_ENTER_CHAR = '\r';
 int main(int argc, char **argv) {
   std::optional<std::string> given;
   int status;
-  if (!take_command_line(argc, argv, given, status)) std::exit(status);
+  command_rec cmd;
+  if (!take_command_line(argc, argv, given, status, cmd)) std::exit(status);
+  std::vector<key_run> watched;
+  std::string why;
+  if ((!cmd.watch.empty() || cmd.best) && !read_watched(cmd, watched, why)) {
+    std::fprintf(stderr, "keyhop: %s\n", why.c_str());
+    std::exit(1);
+  }
   char start_dir[START_DIR_SIZE];
   start_directory(argc > 0 ? argv[0] : "", start_dir);
   // A failed change leaves the game in the folder it was started in.
@@ -43,10 +51,7 @@ int main(int argc, char **argv) {
   std::string chosen;
   run_outcome ended;
   if (init_all(given ? given->c_str() : nullptr, chosen, ended)) {
-    device_source keyboard_and_pad;
-    display_screen display;
-    game_run run(keyboard_and_pad, display, {.keep_progress = true});
-    ended = run.play(chosen);
+    ended = play_in_window(cmd, chosen, std::move(watched));
   }
   end_program(ended);
 }

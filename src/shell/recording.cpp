@@ -1,13 +1,18 @@
 // The text of a recording: key letters, run-length lines, and the result lines the runner checks.
 #include "shell/recording.h"
 
+#include <cerrno>
 #include <cinttypes>
 #include <climits>
 #include <cstdio>
+#include <cstring>
+#include <filesystem>
 #include <sstream>
 
 #include "hazards/hazards.h"
 #include "player/player.h"
+#include "run/run.h"
+#include "run/state_files.h"
 #include "shell/records.h"
 #include "world/world.h"
 
@@ -48,6 +53,13 @@ void replay_writer::frame(held_keys keys) {
   last_ = keys;
   run_++;
   frames_++;
+}
+
+void replay_writer::add_to_last(held_keys keys) {
+  if (run_ == 0 || (last_ | keys) == last_) return;
+  run_--;
+  frames_--;
+  frame(static_cast<held_keys>(last_ | keys));
 }
 
 std::string replay_writer::text() const {
@@ -111,6 +123,28 @@ uint64_t state_checksum() {
   h = fnv1a(&you_bullet, sizeof(you_bullet), h);
   h = fnv1a(spike, sizeof(spike), h);
   return fnv1a(&spike_toggle, sizeof(spike_toggle), h);
+}
+
+run_result result_of(const game_run &run, uint64_t path) {
+  const run_counts &c = run.counts();
+  return {run_end_name(run.outcome().end),
+          std::filesystem::path(c.level).filename().string(),
+          c.frames,
+          c.play_frames,
+          c.levels_won,
+          c.losses,
+          you.health,
+          std::to_string(you.key1) + std::to_string(you.key2) + std::to_string(you.key3),
+          state_checksum(),
+          path};
+}
+
+bool write_recording(const std::string &path, const std::string &text, std::string &why) {
+  std::filesystem::path whole(path);
+  std::string folder = whole.parent_path().string();
+  if (replace_state_file(folder.empty() ? "." : folder, whole.filename().string(), text)) return true;
+  why = std::strerror(errno);
+  return false;
 }
 
 std::vector<result_field> result_fields(const run_result &r) {

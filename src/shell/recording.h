@@ -21,6 +21,8 @@ bool key_of_letter(char letter, held_keys &bit);
 class replay_writer {
  public:
   void frame(held_keys keys);
+  // Adds keys to the last frame written, which then stands alone in its line when it differs.
+  void add_to_last(held_keys keys);
   long frames() const { return frames_; }
   // The lines so far, the frames of the last keys included.
   std::string text() const;
@@ -51,6 +53,14 @@ struct run_result {
 std::string ghost_text(const std::vector<ghost_rec> &track);
 // The track of a ghost text; false for text that is not one, or holds more than max_frames.
 bool parse_ghost(const std::string &text, long max_frames, std::vector<ghost_rec> &track);
+
+// The result of a run that is over, as the runner reports it; path is the player's record folded in
+// after every play frame.
+class game_run;
+run_result result_of(const game_run &run, uint64_t path);
+// Writes a recording's text to path through a temporary file beside it renamed into place, so that path
+// holds the whole recording or stays as it was; false with why.
+bool write_recording(const std::string &path, const std::string &text, std::string &why);
 
 // FNV-1a over the whole state of play that a frame can change.
 uint64_t state_checksum();

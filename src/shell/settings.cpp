@@ -443,8 +443,11 @@ settings_rec read_settings(const std::string &path) {
   return parsed.settings;
 }
 
+settings_rec game_settings = default_settings();
+
 settings_rec load_settings() {
   settings_rec settings = read_settings(settings_path());
+  game_settings = settings;
   for (int a = 0; a < ACTION_COUNT; a++) {
     action_key[a] = settings.keys[a];
     action_buttons[a] = settings.pad[a];

@@ -41,5 +41,7 @@ settings_parse_rec parse_settings(const std::string &text, const std::string &fi
 // an unknown name, text that is not UTF-8, a bad value, two actions on one key or button. A faulty
 // setting keeps its default.
 settings_rec read_settings(const std::string &path);
-// Reads the player's settings and puts their keys and buttons behind the actions.
+// Reads the player's settings, keeps them in game_settings and puts their keys and buttons behind the
+// actions.
 settings_rec load_settings();
+extern settings_rec game_settings;

@@ -224,6 +224,12 @@ def write_test_levels(folder):
     write_level(os.path.join(folder, "long.maz"), {**floor(10, 0, 99), (2, 9): T_START, (72, 9): T_EXIT})
     with open(os.path.join(folder, "tour.cpn"), "w") as f:
         f.write("win.maz\nwin2.maz\n-end\n")
+    # An enemy stands on the start and the exit four cells to the right: standing still loses the level in
+    # three hits, walking right at once wins it before the second.
+    write_level(os.path.join(folder, "race.maz"), {**floor(6, 0, 12), (2, 5): T_START, (6, 5): T_EXIT},
+                [standing_enemy(2, 5)])
+    with open(os.path.join(folder, "race.cpn"), "w") as f:
+        f.write("race.maz\nwin2.maz\n-end\n")
     with open(os.path.join(folder, "gap.cpn"), "w") as f:
         f.write("win.maz\nnowhere.maz\n-end\n")
     with open(os.path.join(folder, "notes.txt"), "w") as f:
@@ -916,7 +922,8 @@ def case_close_progress(game):
 
 
 CLOSE_CASES = {"close_selector": case_close_selector, "close_message": case_close_message,
-               "close_play": case_close_play, "close_progress": case_close_progress}
+               "close_play": case_close_play, "close_progress": case_close_progress,
+               "close_record": lambda game: case_close_record(game)}
 
 
 def install_tree(build_dir, workdir):
@@ -1058,6 +1065,11 @@ def frame_rows(game, replay, frame):
     bmp = os.path.join(game.workdir, "reference.bmp")
     subprocess.run([runner, "--frame", str(frame), bmp, "tour.cpn", os.path.join(game.workdir, "reference.rep")],
                    cwd=game.folder, capture_output=True, timeout=EXIT_WAIT_S, check=True)
+    return bmp_rows(game, bmp)
+
+
+def bmp_rows(game, bmp):
+    """The runner's picture in a .bmp file, in the window's colours."""
     with open(bmp, "rb") as f:
         data = f.read()
     # An 8-bit picture, rows bottom up, each padded to four bytes.
@@ -1110,7 +1122,7 @@ def case_scaled_pictures(game):
 
 
 # A window of 1280 x 800 on a desktop with room for it.
-SCALED_CASES = {"scaled_pictures": case_scaled_pictures}
+SCALED_CASES = {"scaled_pictures": case_scaled_pictures, "watch_frame": lambda game: case_watch_frame(game)}
 SCALED_SCREEN = "1920x1080x24"
 SCALED_ENV = {"KEYHOP_SCALE": "4"}
 
@@ -1175,7 +1187,182 @@ SIGNAL_CASES = {"signals_scale1": 1, "signals_scale4": 4}
 
 FIRST_SHIPPED_LEVEL = "01-steps.maz"
 
+# --- recording and watching ------------------------------------------------------------------------
+
+RECORDING = "rec.rep"
+WALK_S = 1.0
+SAME_RESULT = "recording: the same result"
+
+
+def runner_result(game, level):
+    """keyhop-replay's result for the recording the game wrote, which it must find the same as the game's
+    own result lines, field for field."""
+    runner = os.path.join(game.folder, "keyhop-replay")
+    shutil.copy2(os.path.join(game.args.game_dir, "keyhop-replay"), runner)
+    recording = os.path.join(game.workdir, RECORDING)
+    with open(recording) as f:
+        if "# result outcome: " not in f.read():
+            raise Failure("the recording holds no result lines")
+    got = subprocess.run([runner, level, recording], cwd=game.folder, capture_output=True, text=True,
+                         timeout=EXIT_WAIT_S)
+    if got.returncode != 0 or SAME_RESULT not in got.stdout:
+        raise Failure("the runner does not agree with the recording (status %d): %s %s"
+                      % (got.returncode, got.stdout, got.stderr))
+    return dict(line.split(": ", 1) for line in got.stdout.splitlines() if ": " in line)
+
+
+def expect_fields(result, **want):
+    for name, value in want.items():
+        if result.get(name) != value:
+            raise Failure("the recorded run's %s is %r, not %r" % (name, result.get(name), value))
+
+
+def lose_retry_and_win(game, looks):
+    """On race.maz: a pause, then standing still until the level is lost, Enter for a retry, and Right held
+    until it is won."""
+    game.wait_screen("the level's first frame", play_screen(looks, "2"))
+    game.tap("p")
+    game.wait_screen("the pause caption", paused_shown(looks))
+    game.tap("p")
+    game.wait_screen("the losing screen", end_screen(looks, LOST))
+    continue_to_level(game, looks, "2")
+    walk_to_win(game, looks, "Right")
+
+
+def case_record_level(game):
+    """A level lost, retried and won, with a pause, recorded: the runner plays the same game from it."""
+    lose_retry_and_win(game, game.looks)
+    game.hold("Escape")
+    expect_end(game, 0)
+    expect_fields(runner_result(game, "race.maz"), outcome="won", levels_won="1", losses="1")
+
+
+def case_record_campaign(game):
+    """A two-level campaign with a loss and a retry in its first level, recorded to its end."""
+    looks = game.looks
+    lose_retry_and_win(game, looks)
+    continue_to_level(game, looks)
+    walk_to_win(game, looks, "Left")
+    game.hold("Return")
+    expect_end(game, 0)
+    expect_fields(runner_result(game, "race.cpn"), outcome="end", level="win2.maz", levels_won="2", losses="1")
+
+
+def case_record_signal(game):
+    """A signal in the middle of a walk still leaves the whole recording, up to the last frame played."""
+    game.wait_screen("the level's first frame", play_screen(game.looks))
+    game.hold("Right")
+    time.sleep(WALK_S)
+    game.proc.send_signal(signal.SIGTERM)
+    expect_end(game, 128 + signal.SIGTERM)
+    expect_fields(runner_result(game, "long.maz"), outcome="unfinished", losses="0")
+
+
+def case_close_record(game):
+    """Closing the window ends a recorded run as Esc does, in the recording too."""
+    game.wait_screen("the level's first frame", play_screen(game.looks))
+    game.hold("Right")
+    time.sleep(WALK_S)
+    game.close_window()
+    expect_end(game, 0)
+    expect_fields(runner_result(game, "long.maz"), outcome="quit")
+
+
+SHIPPED_REPLAYS = os.path.join(os.path.dirname(os.path.abspath(__file__)), os.pardir, os.pardir, "levels",
+                               "replays")
+WATCHED_LEVEL = "01-steps.maz"
+WATCH_FRAME = 300
+MARK, MARK_X, MARK_Y = "REPLAY", 2, 2
+
+
+def first_frames(replay, frames):
+    """The first frames of a replay's text, as a replay."""
+    out, left = [], frames
+    for line in replay.splitlines():
+        words = line.split("#")[0].split()
+        if not words or left == 0:
+            continue
+        count = min(int(words[0]), left)
+        out.append("%d %s\n" % (count, words[1]))
+        left -= count
+    return "".join(out)
+
+
+def watch_args(workdir, what):
+    """The shipped level's replay that a watching case plays, whole or cut at WATCH_FRAME, written into
+    workdir, and the command line that watches it."""
+    with open(os.path.join(SHIPPED_REPLAYS, WATCHED_LEVEL.replace(".maz", ".rep"))) as f:
+        replay = f.read()
+    if what == "watch_frame":
+        replay = first_frames(replay, WATCH_FRAME)
+    path = os.path.join(workdir, "watched.rep")
+    with open(path, "w") as f:
+        f.write(replay)
+    return ["--watch", path, os.path.join("g", WATCHED_LEVEL)]
+
+
+def marked(looks, test=None):
+    """A picture with the replay's mark in its top left corner, and what test asks besides."""
+    ink, black = looks.rgb(COL_STATUS_TEXT), looks.rgb(COL_BLACK)
+    return lambda shot: shot.text_at(looks, MARK, MARK_X, MARK_Y, ink, black) and (test is None or test(shot))
+
+
+def case_watch_win(game):
+    """A shipped level's replay, watched with Space held, reaches the winning screen under the replay's
+    mark, which stays until Esc."""
+    looks = game.looks
+    game.wait_screen("the replay's first frames", marked(looks, status_bar_shown(looks)))
+    game.hold("space")
+    message = WIN
+    ink, black = looks.rgb(COL_BACKGROUND), looks.rgb(COL_BLACK)
+    won = marked(looks, lambda shot: shot.text_at(looks, message, SCREEN_W // 2 - GLYPH * len(message) // 2,
+                                                  MESSAGE_Y, ink, black))
+    game.wait_screen("the winning screen", won, 3 * SCREEN_WAIT_S)
+    game.release("space")
+    time.sleep(WINDOW_SETTLE_S)
+    if game.proc.poll() is not None:
+        raise Failure("the watching ended before Esc")
+    game.tap("Escape")
+    expect_end(game, 0)
+
+
+def case_watch_frame(game):
+    """A replay cut at a known frame, watched at scale 4: its last picture is the runner's picture of that
+    frame enlarged, but for the replay's mark."""
+    runner = os.path.join(game.folder, "keyhop-replay")
+    shutil.copy2(os.path.join(game.args.game_dir, "keyhop-replay"), runner)
+    bmp = os.path.join(game.workdir, "reference.bmp")
+    subprocess.run([runner, "--frame", str(WATCH_FRAME), bmp, WATCHED_LEVEL, os.path.join(game.workdir, "watched.rep")],
+                   cwd=game.folder, capture_output=True, timeout=EXIT_WAIT_S, check=True)
+    rows = bmp_rows(game, bmp)
+    game.wait_screen("the replay's last picture", marked(game.looks))
+    mark_w = GLYPH * len(MARK)
+    covered = set((x, y) for x in range(MARK_X, MARK_X + mark_w) for y in range(MARK_Y, MARK_Y + GLYPH))
+    last = []
+
+    def same():
+        got = whole_picture(game)
+        w = SCREEN_W * game.scale
+        shown = [[got[(y * game.scale * w + x * game.scale) * 3:][:3] for x in range(SCREEN_W)]
+                 for y in range(SCREEN_H)]
+        last[:] = [next(((x, y) for y in range(SCREEN_H) for x in range(SCREEN_W)
+                         if (x, y) not in covered and shown[y][x] != rows[y][x]), None)]
+        return last[0] is None and got == enlarged(shown, game.scale)
+
+    try:
+        wait_for("the runner's frame %d, enlarged" % WATCH_FRAME, same, SCREEN_WAIT_S)
+    except Failure:
+        raise Failure("the watched picture is not the runner's frame %d enlarged: first off at %s"
+                      % (WATCH_FRAME, last[0] if last else "?"))
+    game.tap("Escape")
+    expect_end(game, 0)
+
+
 CASES = {
+    "record_level": case_record_level,
+    "record_campaign": case_record_campaign,
+    "record_signal": case_record_signal,
+    "watch_win": case_watch_win,
     "selector": case_selector,
     "cancel": case_cancel,
     "single_win": case_single_win,
@@ -1201,7 +1388,13 @@ CASES = {
 CASE_ARGS = {
     "cli_level": ["away/left.maz"],
     "cli_campaign": ["away/back.cpn"],
+    "record_level": ["--record", RECORDING, "g/race.maz"],
+    "record_campaign": ["--record", RECORDING, "g/race.cpn"],
+    "record_signal": ["--record", RECORDING, "g/long.maz"],
+    "close_record": ["--record", RECORDING, "g/long.maz"],
 }
+# The game's files a case needs beside the test levels.
+CASE_FILES = {"watch_win": (WATCHED_LEVEL,), "watch_frame": (WATCHED_LEVEL,)}
 
 
 # --- the measurement -----------------------------------------------------------------------------
@@ -1441,14 +1634,18 @@ def main():
             game = Game(args, workdir, program=os.path.abspath(launcher))
             case = case_installed
         elif args.what in SCALED_CASES:
-            game = Game(args, workdir, args.wrapper.split(), env=SCALED_ENV, screen=SCALED_SCREEN)
+            args.extra_files = CASE_FILES.get(args.what, ())
+            play = watch_args(workdir, args.what) if args.what in CASE_FILES else ()
+            game = Game(args, workdir, args.wrapper.split(), env=SCALED_ENV, screen=SCALED_SCREEN, play_args=play)
             case = SCALED_CASES[args.what]
         elif args.what in SOUND_CASES:
             prepare_sound(args, workdir, args.what)
             game = Game(args, workdir, args.wrapper.split())
             case = SOUND_CASES[args.what]
         else:
-            game = Game(args, workdir, args.wrapper.split(), play_args=CASE_ARGS.get(args.what, ()))
+            args.extra_files = CASE_FILES.get(args.what, ())
+            play = watch_args(workdir, args.what) if args.what in CASE_FILES else CASE_ARGS.get(args.what, ())
+            game = Game(args, workdir, args.wrapper.split(), play_args=play)
             case = CASES[args.what]
         try:
             case(game)

@@ -17,10 +17,10 @@
 #include "output.h"
 #include "player/player.h"
 #include "render/render.h"
-#include "replay_input.h"
 #include "run/reset.h"
 #include "run/run.h"
 #include "shell/records.h"
+#include "shell/replay_input.h"
 #include "shell/startup.h"
 #include "sound/sound.h"
 #include "world/events.h"
@@ -121,20 +121,6 @@ class runner_screen : public run_screen {
   uint64_t path_ = FNV_OFFSET;
 };
 
-run_result result_of(const game_run &run, const runner_screen &shown) {
-  const run_counts &c = run.counts();
-  return {run_end_name(run.outcome().end),
-          std::filesystem::path(c.level).filename().string(),
-          c.frames,
-          c.play_frames,
-          c.levels_won,
-          c.losses,
-          you.health,
-          std::to_string(you.key1) + std::to_string(you.key2) + std::to_string(you.key3),
-          state_checksum(),
-          shown.path()};
-}
-
 // The two kinds of picture save_picture writes, told by the name's extension in either case. Mended (M44):
 // any other name was written as a PNG.
 bool is_picture_name(const std::string &path) {
@@ -233,7 +219,7 @@ int main(int argc, char **argv) {
     std::fprintf(stderr, "%s\n", run.outcome().plain_words().c_str());
     return run.outcome().status;
   }
-  run_result played = result_of(run, shown);
+  run_result played = result_of(run, shown.path());
   for (const result_field &f : result_fields(played))
     std::printf("%s: %s\n", f.name.c_str(), f.value.c_str());
   bool ok = shown.pictures_ok(run.counts().frames);

@@ -19,7 +19,7 @@
 #include "output.h"
 #include "player/player.h"
 #include "render/render.h"
-#include "replay_input.h"
+#include "shell/replay_input.h"
 #include "run/campaign.h"
 #include "run/reset.h"
 #include "run/run.h"

@@ -1,5 +1,5 @@
 // Reading the run-length text of a recorded input, and handing out its frames.
-#include "replay_input.h"
+#include "shell/replay_input.h"
 
 #include <sstream>
 

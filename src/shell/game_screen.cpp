@@ -1,0 +1,241 @@
+// The game's own run in the window: recording and watching as sources of actions, and the best times,
+// the ghost, the timer and the replay mark over the display's screen.
+#include "shell/game_screen.h"
+
+#include <allegro.h>
+
+#include <filesystem>
+
+#include "files/files.h"
+#include "hazards/hazards.h"
+#include "input/input.h"
+#include "player/player.h"
+#include "run/campaign.h"
+#include "run/frame_wait.h"
+#include "run/game_loop.h"
+#include "run/messages.h"
+#include "run/pause.h"
+#include "run/progress.h"
+#include "shell/settings.h"
+#include "world/world.h"
+
+static constexpr int FAST_FRAMES = 4;  // frames played in each frame's time while Space is held
+static constexpr int WATCH_PAUSE_REST_MS = 1;
+// The records' ghost file cannot hold more frames than the longest replay.
+static constexpr long GHOST_MAX_BYTES = 64L << 20;
+
+bool recording_source::next(uint32_t &held) {
+  if (!inner_.next(held)) return false;
+  // The focus lost pauses a playing game as a press of the pause key does; the replay holds the press.
+  // While the key is still held from the frame before no press can be written, so the loss is let go.
+  if (focus_lost != 0) {
+    focus_lost = 0;
+    if (!play_paused() && !(last_ & action_bit(ACT_PAUSE))) held |= action_bit(ACT_PAUSE);
+  }
+  last_ = static_cast<held_keys>(held);
+  writer_.frame(last_);
+  return true;
+}
+
+bool watching_source::next(uint32_t &held) {
+  bool paused = false;
+  for (;;) {
+    input_poll();
+    bool pause_held = ::held(ACT_PAUSE);
+    bool pressed = pause_held && !pause_was_held_;
+    pause_was_held_ = pause_held;
+    if (::held(ACT_QUIT) || window_closed || quit_signal != 0) {
+      stopped_ = true;
+      return false;
+    }
+    if (pressed) {
+      paused = !paused;
+      if (paused) {
+        draw_pause_caption(buff);
+        show_frame();
+      }
+    }
+    if (!paused) break;
+    rest(WATCH_PAUSE_REST_MS);
+  }
+  fast_ = ::held(ACT_SHOOT);
+  // The replay's own pauses are in its frames: the window losing the focus is no part of them.
+  focus_lost = 0;
+  held_keys keys;
+  if (!frames_.next(keys)) return false;
+  held = keys;
+  return true;
+}
+
+record_key level_key() { return {RECORD_LEVEL, level_content_hash(), frame_speed < SPEED_FULL}; }
+
+bool level_file_hash(const std::string &path, uint64_t &hash) {
+  if (!read_level_file(path.c_str(), enemy, sizeof(enemy))) return false;
+  hash = level_content_hash();
+  return true;
+}
+
+// A best run's ghost, read back; none for a file that is missing or is no ghost.
+static std::vector<ghost_rec> best_ghost(const std::string &folder, const record_key &key) {
+  std::vector<ghost_rec> track;
+  std::optional<best_rec> best = best_record(folder, key);
+  if (!best) return track;
+  file_read got = read_regular_file(best->ghost, GHOST_MAX_BYTES);
+  if (got.status != READ_OK || !parse_ghost(got.bytes, best->play_frames, track)) track.clear();
+  return track;
+}
+
+void game_screen::opening_done() {
+  display_screen::opening_done();
+  // A campaign's whole time counts only from its first level.
+  campaign_from_start_ = single_or_multi == MODE_CAMPAIGN && campaign_position <= 1;
+}
+
+void game_screen::play_begins() {
+  display_screen::play_begins();
+  last_phase_ = PHASE_PLAY;
+  level_key_ = level_key();
+  attempt_ = replay_writer();
+  track_.clear();
+  best_track_.clear();
+  overlay.ghost = nullptr;
+  if (options_.ghost && !options_.records_folder.empty()) {
+    best_track_ = best_ghost(options_.records_folder, level_key_);
+    if (!best_track_.empty()) overlay.ghost = &best_track_;
+  }
+}
+
+void game_screen::frame_done(const run_frame &frame, const run_counts &counts) {
+  (void)counts;
+  if (frame.phase != PHASE_PLAY) return;
+  attempt_.frame(static_cast<held_keys>(frame.held));
+  if (!frame.played) return;
+  path_ = fnv1a(&you, sizeof(you), path_);
+  track_.push_back({you.x, you.y, you.facing, you.anim_frame});
+}
+
+void game_screen::end_screen_drawn(run_phase screen, const run_counts &counts) {
+  last_phase_ = screen;
+  if (screen == PHASE_WON) level_won(counts);
+  draw_replay_mark();
+}
+
+void game_screen::level_won(const run_counts &counts) {
+  won_hashes_.push_back(level_key_.hash);
+  overlay.ghost = nullptr;
+  long best = -1;
+  bool new_best = false;
+  if (!options_.watching && !options_.records_folder.empty()) {
+    std::optional<best_rec> kept = best_record(options_.records_folder, level_key_);
+    if (kept) best = kept->play_frames;
+    std::string replay = "# keyhop: the best run of " + counts.level + "\n" + attempt_.text();
+    new_best = store_record(options_.records_folder, level_key_, counts.level_play_frames, replay,
+                            ghost_text(track_)) == RECORD_NEW_BEST;
+  }
+  draw_win_times({counts.level_play_frames, best, new_best, level_key_.assisted});
+}
+
+void game_screen::campaign_over(const run_outcome &outcome, const run_counts &counts,
+                                const std::string &replay) {
+  if (outcome.end != RUN_END || !campaign_from_start_ || options_.watching ||
+      options_.records_folder.empty() || won_hashes_.empty())
+    return;
+  uint64_t hash = FNV_OFFSET;
+  for (uint64_t level : won_hashes_) hash = fnv1a(&level, sizeof(level), hash);
+  store_record(options_.records_folder, {RECORD_CAMPAIGN, hash, frame_speed < SPEED_FULL}, counts.play_frames,
+               replay, "");
+}
+
+void game_screen::frame_end() {
+  // Space held while watching: only every FAST_FRAMES-th frame waits out its time.
+  if (options_.watched != nullptr && options_.watched->fast() && ++fast_frames_ % FAST_FRAMES != 0) return;
+  display_screen::frame_end();
+}
+
+bool read_watched(const command_rec &cmd, std::vector<key_run> &runs, std::string &why) {
+  std::string path = cmd.watch;
+  if (cmd.best) {
+    uint64_t hash;
+    if (!level_file_hash(cmd.file, hash)) {
+      why = missing_message(cmd.file.c_str());
+      return false;
+    }
+    std::string folder = progress_folder();
+    // The best at full speed, else the best set with help.
+    std::optional<best_rec> best;
+    for (bool assisted : {false, true})
+      if (!best && !folder.empty()) best = best_record(folder, {RECORD_LEVEL, hash, assisted});
+    if (!best) {
+      why = "no best run is kept for " + cmd.file;
+      return false;
+    }
+    path = best->replay;
+  }
+  file_read got = read_regular_file(path, TEXT_MAX_BYTES);
+  if (got.status != READ_OK) {
+    why = path + " " + read_failure(got.status, TEXT_MAX_BYTES);
+    return false;
+  }
+  std::string error;
+  if (!parse_replay(got.bytes, runs, error)) {
+    why = path + ":" + error;
+    return false;
+  }
+  return true;
+}
+
+// How the runner ends a replay that stops where this run was cut off by a signal: in play it is
+// unfinished, on an end screen it is that screen's.
+static const char *outcome_on_signal(run_phase last) {
+  if (last == PHASE_LOST) return run_end_name(RUN_LOST);
+  if (last == PHASE_WON) return run_end_name(RUN_WON);
+  return run_end_name(RUN_UNFINISHED);
+}
+
+// The last picture of a replay stays until the watcher lets it go.
+static void wait_for_watcher() {
+  do {
+    rest(WATCH_PAUSE_REST_MS);
+    input_poll();
+  } while (!held(ACT_QUIT) && !held(ACT_CONTINUE) && window_closed == 0 && quit_signal == 0);
+}
+
+run_outcome play_in_window(const command_rec &cmd, const std::string &chosen, std::vector<key_run> runs) {
+  bool watching = !cmd.watch.empty() || cmd.best;
+  device_source keyboard_and_pad;
+  recording_source recorder(keyboard_and_pad);
+  replay_frames frames(std::move(runs));
+  watching_source watched(frames);
+  game_screen_options options;
+  options.watching = watching;
+  options.watched = watching ? &watched : nullptr;
+  options.records_folder = progress_folder();
+  options.ghost = game_settings.ghost && !watching;
+  game_screen shown(options);
+  action_source &source = watching ? static_cast<action_source &>(watched) : recorder;
+  // A recorded or watched campaign starts at its first level, as a replay does.
+  overlay.replay_mark = watching;
+  game_run run(source, shown, {.keep_progress = !watching && cmd.record.empty()});
+  run_outcome ended = run.play(chosen);
+  if (watching) {
+    if (ended.end != RUN_FAULT && !watched.stopped()) wait_for_watcher();
+    if (quit_signal != 0) ended.status = SIGNAL_STATUS_BASE + quit_signal;
+    return ended;
+  }
+  if (window_closed != 0) recorder.quit_held_last();
+  std::string name = std::filesystem::path(chosen).filename().string();
+  std::string frames_text = recorder.writer().text();
+  shown.campaign_over(ended, run.counts(), "# keyhop: the best run of " + name + "\n" + frames_text);
+  if (cmd.record.empty()) return ended;
+  run_result result = result_of(run, shown.path());
+  std::string text = "# keyhop recording of " + name + "\n" + frames_text;
+  if (ended.end == RUN_SIGNAL) {
+    result.outcome = outcome_on_signal(shown.last_phase());
+    text += "# ended by signal " + std::to_string(ended.status - SIGNAL_STATUS_BASE) + "\n";
+  }
+  text += result_lines(result);
+  std::string why;
+  if (!write_recording(cmd.record, text, why))
+    ended = {RUN_FAULT, 1, "keyhop: cannot write the recording " + cmd.record + ": " + why + "\n", ""};
+  return ended;
+}
