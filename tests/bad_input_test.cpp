@@ -113,7 +113,7 @@ TEST(BadInput, ExtremeTileCodes) {
   }
 }
 
-// Enemies from a level file may sit and turn anywhere in the 32-bit range.
+// Enemies from a level file may sit and turn anywhere in the 32-bit range (M6).
 TEST(BadInput, EnemiesAtTheLimitsOfTheirIntegers) {
   const int32_t limits[] = {INT32_MIN, INT32_MIN + 1, -1, 0, INT32_MAX - 1, INT32_MAX};
   std::string dir = temp_dir();
@@ -148,7 +148,7 @@ TEST(BadInput, EnemiesAtTheLimitsOfTheirIntegers) {
   EXPECT_EQ(you.health, START_HEALTH) << "no enemy starts anywhere near the player";
 }
 
-// Spike tiles past the hundredth get no slot and take no random draws.
+// Spike tiles past the hundredth get no slot and take no random draws (M5).
 TEST(BadInput, MoreThanAHundredSpikeTiles) {
   constexpr int TILES = 150;
   std::string dir = temp_dir();
@@ -170,7 +170,7 @@ TEST(BadInput, MoreThanAHundredSpikeTiles) {
 }
 
 // No start tile: the player starts where the last level left it, at the top-left corner in the first.
-// With no walls at all the player walks to the grid's right edge and falls out of the bottom for ever.
+// With no walls at all the player walks to the grid's right edge and falls out of the bottom for ever (M3).
 TEST(BadInput, NoStartTileAndAGridOpenToItsEdges) {
   std::string dir = temp_dir();
   fresh_run();
@@ -210,7 +210,7 @@ TEST(BadInput, NoStartTileAndAGridOpenToItsEdges) {
 }
 
 // A folder, a pipe (which no program writes to) and a device are no level files: each is named as
-// missing, at once.
+// missing, at once (M13).
 TEST(BadInput, LevelNameOfAMissingFileOrAFolder) {
   std::string dir = temp_dir();
   std::filesystem::create_directories(dir + "/folder.maz");
@@ -227,7 +227,7 @@ TEST(BadInput, LevelNameOfAMissingFileOrAFolder) {
   }
 }
 
-// The first look at a campaign at start-up: open it and read its first name.
+// The first look at a campaign at start-up: open it and read its first name (M15, M21, M22).
 TEST(BadInput, CampaignFilesAtStartUp) {
   std::string dir = temp_dir();
   std::filesystem::create_directories(dir + "/folder.cpn");
@@ -279,7 +279,7 @@ TEST(BadInput, CampaignFilesAtStartUp) {
 }
 
 // Moving on after a won level: the end of a file without "-end" ends the game well, an over-long
-// name is refused with its message.
+// name is refused with its message (M20).
 TEST(BadInput, CampaignNamesAfterAWin) {
   std::string dir = temp_dir();
   struct {
@@ -326,7 +326,7 @@ static std::string program_folder(const std::string &datafile) {
   return dir;
 }
 
-// The library gives no reason of its own here; the game never prints an empty one.
+// The library gives no reason of its own here; the game never prints an empty one (M11, M12).
 TEST(BadInput, ProgramWithoutADisplay) {
   std::string dir = program_folder("");
   struct {
@@ -345,7 +345,7 @@ TEST(BadInput, ProgramWithoutADisplay) {
 }
 
 // A datafile cut at any byte is never loaded: the check names the object the cut falls in, or the
-// file is no datafile at all; nothing crashes.
+// file is no datafile at all; nothing crashes (M8).
 TEST(BadInput, TruncatedDatafile) {
   std::string whole = read_file(game_dir() + "/" + DATAFILE_NAME);
   ASSERT_FALSE(whole.empty());
@@ -372,7 +372,7 @@ TEST(BadInput, TruncatedDatafile) {
 
 // Broken datafiles beside the real game (on a virtual display), the headless runner and the solver:
 // each says what is wrong in one line and ends with status 1. In the sanitizer build the programs run
-// under both sanitizers; in the normal build the runner also runs under valgrind for two of them.
+// under both sanitizers; in the normal build the runner also runs under valgrind for two of them (M9).
 TEST(BadInput, BrokenDatafilesStopTheGameAndTheTools) {
   if (std::system("command -v xvfb-run >/dev/null 2>&1") != 0) GTEST_SKIP() << "needs xvfb-run";
   std::string whole = read_file(game_dir() + "/" + DATAFILE_NAME);
@@ -448,7 +448,7 @@ TEST(BadInput, BrokenDatafilesStopTheGameAndTheTools) {
   }
 }
 
-// A datafile that loads but lacks objects, or holds the wrong kind or size at an index the game draws.
+// A datafile that loads but lacks objects, or holds the wrong kind or size at an index the game draws (M7).
 TEST(BadInput, DatafileWithTooFewOrWrongObjects) {
   EXPECT_STREQ(datafile_problem(test_data()), "");
   DATAFILE *good = test_data();

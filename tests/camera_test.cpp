@@ -133,6 +133,8 @@ TEST(Camera, FollowsOneFrameLate) {
   EXPECT_EQ(you.screen_x, DEAD_LEFT + 1);
 }
 
+// The moving flag left set at the limit turns tile offset 80 into 79 at pixel 16, with nothing moving on
+// screen (Q2).
 TEST(Camera, WalkingBackFromTheRightLimitChangesOnlyTheTileForm) {
   camera_rec cam;
   stand_on_floor(cam, 60, 1500);

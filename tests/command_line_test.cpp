@@ -31,6 +31,8 @@ static command_run run_in(const std::string &folder, const std::string &program,
   return {WIFEXITED(raw) ? WEXITSTATUS(raw) : -1, read_text(out), read_text(err)};
 }
 
+// The command line's answers before any window: help, version, bad options and names that cannot be
+// played (M26).
 TEST(CommandLine, AnsweredBeforeAnyWindow) {
   std::string away = temp_dir() + "/away";
   std::filesystem::create_directories(away + "/folder.cpn");

@@ -187,6 +187,7 @@ std::vector<DATAFILE> test_copy(int count) {
   return d;
 }
 
+// A datafile cut short is named with the object the cut falls in (M8).
 TEST(DatafileProblem, NamesAShortDatafile) {
   EXPECT_STREQ(datafile_problem(test_data()), "");
   EXPECT_STRNE(datafile_problem(nullptr), "");
@@ -272,7 +273,7 @@ std::string palette_with(int at, char part) {
 
 // Datafiles written byte by byte, each broken in one field, or unusual but sound: the check refuses
 // every broken one before the library's loader sees it, with one line naming the object, and loads the
-// sound ones. The sanitizer build shows that nothing on the way reaches outside its memory.
+// sound ones. The sanitizer build shows that nothing on the way reaches outside its memory (M9).
 TEST(DatafileCheck, RefusesEveryBrokenFieldNamingTheObject) {
   const std::string path = temp_dir() + "/" + DATAFILE_NAME;
   const std::string good = datafile_bytes(game_objects());

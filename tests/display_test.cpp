@@ -40,6 +40,8 @@ class Display : public testing::Test {
   BITMAP *big_screen_ = nullptr;
 };
 
+// The window at the largest whole scale that fits, fullscreen without a mode change, or the old opening
+// (M23).
 TEST_F(Display, ScaleAndPlaceForEachMode) {
   struct {
     display_mode mode;

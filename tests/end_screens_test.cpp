@@ -95,6 +95,7 @@ TEST(EndScreens, EscQuitsAndWinsOverEnter) {
   }
 }
 
+// Closing the window on an end screen is Esc (M17).
 TEST(EndScreens, ClosingTheWindowCountsAsEsc) {
   fresh_run();
   EXPECT_EQ(end_screen_key(), END_WAITING);

@@ -14,6 +14,7 @@ namespace {
 
 constexpr size_t LIMIT = 16;
 
+// Regular files only, a FIFO refused without waiting, and never more than the limit read (M14, M34).
 TEST(Files, TheReaderTakesRegularFilesOnlyAndNoMoreThanItsLimit) {
   std::string dir = temp_dir();
   std::ofstream(dir + "/fits") << std::string(LIMIT, 'a');

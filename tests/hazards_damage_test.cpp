@@ -118,6 +118,7 @@ TEST_F(Damage, SpikeAreaOverTheWholeRange) {
       }
 }
 
+// The five point tests against a spike, gaps included (Q9).
 TEST_F(Damage, SpikeCases) {
   const struct {
     int dx, dy, h;
@@ -164,7 +165,7 @@ TEST_F(Damage, NoSpikeTestWhileInvulnerable) {
 }  // namespace
 
 // Kept quirk: the kind only picks the picture. An enemy of a kind that has none is never drawn, yet it
-// patrols and hurts as any other.
+// patrols and hurts as any other (Q13).
 TEST_F(Damage, AnEnemyOfAKindWithoutAPictureStillMovesAndHurts) {
   for (int32_t kind : {0, ENEMY_KINDS + 1, INT32_MIN}) {
     SCOPED_TRACE(kind);

@@ -119,6 +119,7 @@ TEST_F(HazardSprites, OnlyEnemiesInPlayAreDrawn) {
   }
 }
 
+// Screen positions of enemies far out are computed without overflow (M6).
 TEST_F(HazardSprites, EnemiesAtTheFrameEdgesAndFarOut) {
   const struct {
     const char *what;

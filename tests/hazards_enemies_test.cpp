@@ -43,6 +43,8 @@ struct patrol_case {
   std::vector<int32_t> path;  // x of a horizontal patroller, y of a vertical one, after each frame
 };
 
+// Patrols between their turn points; a dir other than 0 or 1 stands still until it stands on a turn
+// point (Q8).
 TEST_F(Enemies, PatrolsFollowTheirTurnPoints) {
   const patrol_case cases[] = {
       {"between the turn points, one frame on each",
@@ -158,6 +160,7 @@ TEST_F(Enemies, ClearedEnemyIsNeitherMovedNorHarmfulNorShot) {
   EXPECT_EQ(you_bullet.active, 1);
 }
 
+// Enemy movement wraps at the ends of the 32-bit range (M6).
 TEST_F(Enemies, PatrolsWrapAtTheEndsOfTheRange) {
   struct wrap_case {
     const char *what;
@@ -184,6 +187,7 @@ TEST_F(Enemies, PatrolsWrapAtTheEndsOfTheRange) {
   }
 }
 
+// Contact and shot boxes of enemies far out are computed without overflow (M6).
 TEST_F(Enemies, FarOutEnemiesHurtAndAreShotWithoutOverflow) {
   struct far_case {
     int32_t ex, ey, px, py;

@@ -139,6 +139,7 @@ TEST_F(Shot, PassesDoorsAndTheExitToTheWallBehind) {
   EXPECT_EQ(cell_of(you_bullet.x), 21);
 }
 
+// A shot ends where it leaves the grid, and the player can fire again (M4).
 TEST_F(Shot, LeavingTheGridEnds) {
   const struct {
     int32_t x, y, dir;

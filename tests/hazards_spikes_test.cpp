@@ -60,6 +60,7 @@ TEST_F(Spikes, PlacementGoesOnWithTheGeneratorAcrossLevelStarts) {
   EXPECT_EQ(spike[0].dir, std::rand() % 2);
 }
 
+// Spike tiles beyond the hundredth get no slot and draw nothing from rand (M5).
 TEST_F(Spikes, TilesBeyondTheHundredthAreIgnored) {
   for (int i = 0; i < 130; i++) place_spike(i / MAP_H, i % MAP_H);
   for (int i = 0; i < SPIKE_COUNT; i++) {

@@ -53,6 +53,7 @@ TEST_F(Turrets, NextLaunchComesInTheTwoHundredthFrame) {
   EXPECT_EQ(launches, (std::vector<int>{0, 200, 400}));
 }
 
+// Turrets see the player at any distance and through walls (Q11).
 TEST_F(Turrets, WhoIsSeen) {
   const int col = 20, row = 30, left = col * 16, top = row * 16;
   const struct {
@@ -163,6 +164,7 @@ TEST_F(Turrets, StoppedBulletDoesNotHurt) {
   EXPECT_EQ(you.hurt_time, 0);
 }
 
+// A bullet hurts one column right of and one row below the player's box too (Q10).
 TEST_F(Turrets, BulletDamageBox) {
   const struct {
     int dx, dy;
@@ -198,6 +200,7 @@ TEST_F(Turrets, BulletPassingThroughHurtsOnce) {
   EXPECT_EQ(bullet[0].x, 540);
 }
 
+// A bullet leaving the grid frees its slot (M4).
 TEST_F(Turrets, BulletLeavingTheGridFreesItsSlot) {
   const struct {
     int32_t x, y, dir;

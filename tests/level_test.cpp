@@ -44,6 +44,7 @@ TEST(Level, StartsOnTheLastStartCellInColumnOrder) {
   EXPECT_EQ(cell(5, 10), T_START) << "start cells stay in the grid";
 }
 
+// A level start resets what is the level's and keeps on_ground, jump_height and shot_delay (Q12).
 TEST(Level, ResetsThePerLevelStateAndKeepsTheRest) {
   fresh_run();
   std::string path = temp_dir() + "/plain.maz";
@@ -81,6 +82,7 @@ TEST(Level, ResetsThePerLevelStateAndKeepsTheRest) {
   EXPECT_EQ(you_bullet.active, 0);
 }
 
+// What a short file does not reach is empty, never the previous level's (M2).
 TEST(Level, ShortAndLongFiles) {
   fresh_run();
   for (int i = 0; i < MAP_CELLS; i++) map[i] = T_WALL1;

@@ -104,7 +104,7 @@ TEST(LevelTool, ShippedLevelsRoundTrip) {
 }
 
 // Files of every wrong size are refused with their name, and nothing is written; the huge are refused
-// at once, without being read to their end, and a device is no level file.
+// at once, without being read to their end, and a device is no level file (M33).
 TEST(LevelTool, DumpRefusesAFileOfTheWrongSize) {
   std::string dir = temp_dir();
   write_all(dir + "/short.maz", std::string(LEVEL_BYTES - 1, '\0'));
@@ -186,7 +186,7 @@ TEST(LevelTool, TileUnitsAndNamesBuildTheRecordsTheyMean) {
 }
 
 // Each case breaks a good level text in one way; the error must name the line and column of the fault
-// and no level file may appear.
+// and no level file may appear (M43).
 TEST(LevelTool, BadTextNamesLineAndColumnAndWritesNothing) {
   const std::string good_row(MAP_W, '.');
   const std::string enemy_line =

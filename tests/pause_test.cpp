@@ -116,7 +116,7 @@ TEST(Pause, EscWhilePausedQuits) {
 }
 
 // In one process, as the game plays: a pause draws its caption, nothing moves and the picture stays while
-// paused, however long, and only a fresh press of the pause key resumes.
+// paused, however long, and only a fresh press of the pause key resumes (M31).
 TEST(Pause, FocusLossPausesAndOnlyTheKeyResumes) {
   camera_rec cam;
   stand_on_floor(cam, 50, 500);

@@ -125,6 +125,7 @@ TEST(PlayerJump, WalkingOffAnEdgeFallsInTheSameFrameAndUpDoesNothingOnTheWay) {
   EXPECT_EQ(heights(play, 20, [](int) { return true; }), expected);
 }
 
+// In the frame of a head bump the player rests, and jump_height counts the pixel (Q7).
 TEST(PlayerJump, AHeadBumpStopsTheRiseUnderTheCeilingAndTheFallStartsNextFrame) {
   // Ceiling row k, lowest pixel row 16k + 15: the rise stops at y = 16k + 16. Row 8 leaves one free
   // row of cells above the floor, 16 pixels for a box 15 high, so that jump rises a single pixel.
@@ -190,6 +191,7 @@ TEST(PlayerJump, TheFirstLevelAfterProgramStartBeginsFallingSoUpWaitsForTheLandi
   EXPECT_EQ(you.y, LEVEL_STAND_Y - 1) << "the first jump";
 }
 
+// on_ground carries over from the level before: held Up jumps from the start position in mid-air (Q12).
 TEST(PlayerJump, ALaterLevelKeepsOnGroundSoUpInItsFirstFrameJumpsFromTheStartInMidAir) {
   fresh_run();
   setup_drawing();

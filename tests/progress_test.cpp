@@ -63,6 +63,7 @@ TEST(Progress, FolderFromTheEnvironment) {
   }
 }
 
+// The next level's place is saved at a win, forgotten at the end, written whole (M25).
 TEST(Progress, SavedForgottenAndWrittenWhole) {
   std::string folder = temp_dir() + "/state/keyhop";
   EXPECT_TRUE(read_progress(folder).empty()) << "no file is no progress";

@@ -222,7 +222,7 @@ TEST_F(Settings, ABadValueIsNamedAndItsDefaultUsed) {
 }
 
 // Lines the game cannot use: each gets one message naming the file, the line and its text, and the
-// settings it would have changed keep their defaults; every other line still counts.
+// settings it would have changed keep their defaults; every other line still counts (M27, M28).
 TEST_F(Settings, FaultyLinesAreNamedAndIgnored) {
   struct {
     const char *text;
@@ -324,6 +324,7 @@ TEST_F(Settings, MessagesComeInTheFilesLineOrder) {
   EXPECT_EQ(std::count(printed.begin(), printed.end(), '\n'), 7) << printed;
 }
 
+// Two actions on one key are named and keep their defaults (M29).
 TEST_F(Settings, ConflictsAcrossTheFileAndTheEnvironment) {
   write_file("key_shoot = q\n");
   setenv("KEYHOP_KEY_QUIT", "q", 1);

@@ -45,6 +45,7 @@ TEST(SoundDatafile, TheBuiltOneHoldsASampleForEveryEvent) {
   unload_datafile(d);
 }
 
+// A sound datafile cut short or broken is not loaded, and the game is silent (M30).
 TEST(SoundDatafile, ABrokenOneIsNotLoaded) {
   const std::string whole = built_sound_bytes();
   ASSERT_GT(whole.size(), 100u);

@@ -31,6 +31,8 @@ TEST(Startup, FindSubstring) {
   for (auto &c : cases) EXPECT_EQ(find_substring(c.str, c.text), c.found) << c.str << " / " << c.text;
 }
 
+// The play mode is searched for in the whole path, in lower or upper case, and a name with both is a
+// campaign (Q1).
 TEST(Startup, PlayModeFromTheChosenName) {
   struct {
     const char *name;
@@ -51,6 +53,7 @@ TEST(Startup, PlayModeFromTheChosenName) {
   for (auto &c : cases) EXPECT_EQ(mode_of(c.name), c.mode) << c.name;
 }
 
+// A path without '/' or with a folder too long for the buffer leaves the game where it was started (M1).
 TEST(Startup, StartDirectory) {
   char dir[START_DIR_SIZE];
   start_directory("/home/player/game/play", dir);
@@ -72,6 +75,7 @@ TEST(Startup, StartDirectory) {
   EXPECT_STREQ(dir, "");
 }
 
+// A chosen path too long for the name buffer is refused, never cut short (M18).
 TEST(Startup, ChosenNameFitsTheNameBuffer) {
   fresh_run();
   std::string longest(FILENAME_SIZE - 1, 'p');

@@ -53,6 +53,7 @@ TEST(StatusBar, AtLevelStart) {
   EXPECT_FALSE(mark_shown());
 }
 
+// The key icons stand in the order key 1, key 3, key 2 (Q4).
 TEST(StatusBar, KeysInTheOrderOneThreeTwo) {
   fresh_run();
   you.key1 = 1;

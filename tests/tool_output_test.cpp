@@ -65,7 +65,7 @@ void write_short_walk(const std::string &dir) {
 }  // namespace
 
 // Each tool's printing, once to a file and once to a full device: the first succeeds with something
-// printed, the second is status 1 with a message, never a success with the output gone.
+// printed, the second is status 1 with a message, never a success with the output gone (M46).
 TEST(ToolOutput, LostStandardOutputIsStatusOne) {
   std::string dir = temp_dir();
   write_short_walk(dir);
@@ -96,7 +96,7 @@ TEST(ToolOutput, LostStandardOutputIsStatusOne) {
 }
 
 // Every tool that writes a named file, onto a FIFO, a link to a device and a folder: refused at once
-// with status 1 and the reason, and the thing at the path left as it was.
+// with status 1 and the reason, and the thing at the path left as it was (M47).
 TEST(ToolOutput, OutputPathsThatAreNotRegularFilesAreRefused) {
   std::string dir = temp_dir();
   write_short_walk(dir);

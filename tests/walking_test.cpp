@@ -53,6 +53,7 @@ TEST(Walking, GridEdges) {
   }
 }
 
+// The walking frame runs while a key is held, pushing against the grid's edge too (Q3).
 TEST(Walking, AnimationFollowsTheKeys) {
   camera_rec cam;
   stand_on_floor(cam, 50, 0);

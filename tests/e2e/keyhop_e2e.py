@@ -684,6 +684,7 @@ def click_text(game, shot, text):
 
 
 def case_missing_level(game):
+    """A missing level chosen after the window opened: its message in a box in the window too (M24)."""
     choose(game, "missing.maz")
     missing = os.path.join(game.folder, "missing.maz")
     shot = wait_message_box(game, "%s does not exits." % missing)
@@ -721,7 +722,7 @@ def case_missing_next(game):
 
 
 def case_cli_level(game):
-    """keyhop away/left.maz, started in the folder above away/: that level, without the selector."""
+    """keyhop away/left.maz, started in the folder above away/: that level, without the selector (M26)."""
     looks = game.looks
     game.wait_screen("the level's first frame", play_screen(looks))
     walk_to_win(game, looks, "Left")
@@ -745,7 +746,7 @@ COL_SELECTED_TEXT, COL_SELECTED_BAR = 15, 49
 
 def case_selector_readable(game):
     """The selected row of the file list shows its name whole, white on the blue bar, with no dots over
-    its letters: first with the edit box focused, then with the list focused, then on the next row."""
+    its letters: first with the edit box focused, then with the list focused, then on the next row (M32)."""
     looks = game.looks
     text, bar, plain = looks.rgb(COL_SELECTED_TEXT), looks.rgb(COL_SELECTED_BAR), looks.rgb(COL_BLACK)
     game.wait_screen("the file selector", selector_shown(looks))
@@ -786,7 +787,7 @@ def expect_still(game, what):
 
 def case_pause(game):
     """P freezes the picture under its caption and P again plays on; losing the focus pauses too, and the
-    focus coming back does not resume; Esc quits while paused."""
+    focus coming back does not resume; Esc quits while paused (M31)."""
     looks = game.looks
     choose(game, "long.maz")
     game.wait_screen("the level's first frame", play_screen(looks))
@@ -812,7 +813,8 @@ def quick_tap(game, key):
 
 
 def case_quick_keys(game):
-    """Keys let go before the next frame still count for one frame: P pauses and plays on, Esc quits."""
+    """Keys let go before the next frame still count for one frame: P pauses and plays on, Esc quits
+    (M48)."""
     looks = game.looks
     choose(game, "long.maz")
     game.wait_screen("the level's first frame", play_screen(looks))
@@ -841,7 +843,7 @@ PROGRESS_BUTTONS = ("Continue", "Start over")
 
 def case_progress_continue(game):
     """Level 1 of tour.cpn won, then quit: the next start offers level 2, which only Left wins; played to
-    "-end", the campaign starts at level 1 again, which only Right wins, with no question asked."""
+    "-end", the campaign starts at level 1 again, which only Right wins, with no question asked (M25)."""
     looks = game.looks
     win_first_level_and_quit(game)
     second = game.again()
@@ -886,12 +888,14 @@ def case_progress_start_over(game):
 # --- closing the window --------------------------------------------------------------------------
 
 def case_close_selector(game):
+    """Closing the window in the file selector cancels it, as Esc does (M17)."""
     game.wait_screen("the file selector", selector_shown(game.looks))
     game.close_window()
     expect_end(game, 0)
 
 
 def case_close_message(game):
+    """Closing the window on a message box ends the game with the message's status (M17)."""
     choose(game, "missing.maz")
     missing = os.path.join(game.folder, "missing.maz")
     wait_message_box(game, "%s does not exits." % missing)
@@ -1168,7 +1172,8 @@ def signal_run(args, workdir, scale, where, number):
 
 
 def case_signals(args, workdir, scale):
-    """Every quit signal on every screen at one scale, the runs side by side, each on its own server."""
+    """Every quit signal on every screen at one scale, the runs side by side, each on its own server: each
+    ends the game cleanly with status 128 + the signal (M16)."""
     runs = [(where, number) for where in ("selector", "play", "end") for number in QUIT_SIGNALS]
     faults = []
     with concurrent.futures.ThreadPoolExecutor(len(runs)) as pool:
@@ -1518,7 +1523,8 @@ def median_of(runs, key):
 def measure(args, workdir):
     """One virtual desktop of MEASURE_SCREEN; in each of MEASURE_ROUNDS rounds the game stands on the first
     shipped level and scrolls on a plain and on a crowded level at each of MEASURE_RUNS in turn, so that
-    the runs compared lie side by side. Medians of the rounds."""
+    the runs compared lie side by side. Medians of the rounds. A game standing that kept a processor busy
+    in its frame wait (M19) misses the standing limits."""
     server = Server(workdir, MEASURE_SCREEN)
     kinds = (("standing", FIRST_SHIPPED_LEVEL, False), ("scrolling", "scroll.maz", True),
              ("crowded", "crowd.maz", True))
