@@ -181,6 +181,20 @@ TEST(PlayerCollision, ADoorOpensOnlyWithTheKeyOfItsOwnKind) {
   }
 }
 
+// The door codes lie in the pickup range: a box already reaching inside a door cell takes it like a
+// pickup, with no key and none used up (Q6).
+TEST(PlayerCollision, ABoxAlreadyInsideADoorTakesItWithoutItsKey) {
+  for (int32_t door : {T_DOOR1, T_DOOR2, T_DOOR3}) {
+    SCOPED_TRACE(door);
+    fresh_run();
+    cell(6, 3) = door;
+    // The box at (90, 56) reaches one pixel inside the cell (6, 3).
+    EXPECT_EQ(hit_at(90, 56), 0);
+    EXPECT_EQ(cell(6, 3), T_EMPTY);
+    EXPECT_EQ(you.key1 + you.key2 + you.key3, 0);
+  }
+}
+
 TEST(PlayerCollision, OneKeyOpensOnlyTheFirstOfTwoTouchedDoors) {
   fresh_run();
   cell(6, 3) = T_DOOR2;
@@ -271,6 +285,7 @@ TEST(PlayerCollision, WalkingOntoAPickupTakesItAtTwoPixelsOverlap) {
   EXPECT_EQ(you.ammo, AMMO_PICKUP) << "every call of every frame after the first finds the cell empty";
 }
 
+// Ammunition is a 16-bit count that wraps past 32767 (Q5).
 TEST(PlayerCollision, AmmunitionAddsExactlyTwoInSixteenBits) {
   struct ammo_case {
     int16_t before, after;
@@ -357,6 +372,7 @@ TEST(PlayerCollision, ALockedDoorHoldsLikeAFloorUntilItsKeyLetsThePlayerFallThro
   EXPECT_EQ(you.y, (FLOOR_ROW + 4) * TILE - PLAYER_H);
 }
 
+// Cells off the grid are empty: a player below it keeps falling (M3).
 TEST(PlayerCollision, APlayerBelowTheGridKeepsFalling) {
   fresh_run();
   // The bottom row has a gap at column 50; the camera stays at its lowest, so the window holds the four

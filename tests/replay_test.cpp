@@ -11,6 +11,7 @@
 #include <sstream>
 #include <vector>
 
+#include "files/files.h"
 #include "input/clock.h"
 #include "input/input.h"
 #include "run/campaign.h"
@@ -365,7 +366,8 @@ TEST(Solve, FindsEachShippedReplayAgain) {
 }
 
 // The runner's and the finder's refusals: each names the file at fault, with the line and column when
-// it is in a text, says what is wrong in a short printable line, and ends with status 1.
+// it is in a text, says what is wrong in a short printable line, and ends with status 1 (M34, M35, M36, M44,
+// M45).
 TEST(ReplayTools, FaultsAreNamedWithStatusOne) {
   std::string dir = temp_dir();
   write_spike_pit_level(dir + "/pit.maz");
@@ -373,6 +375,9 @@ TEST(ReplayTools, FaultsAreNamedWithStatusOne) {
   const long ten_hours = 10L * 60 * 60 * 1000 / FRAME_MS;
   std::string lines_of_huge_runs;
   for (int i = 0; i < 300; i++) lines_of_huge_runs += "9999999 Q\n";
+  const std::string huge = dir + "/huge.rep";
+  std::ofstream(huge).close();
+  std::filesystem::resize_file(huge, TEXT_MAX_BYTES + 1);  // sparse: no disk taken
   const std::string rep = dir + "/bad.rep", way = dir + "/bad.way";
   const std::string replay = "keyhop-replay " + dir + "/pit.maz ";
   const std::string solve = "keyhop-solve " + dir + "/pit.maz " + way;
@@ -404,6 +409,8 @@ TEST(ReplayTools, FaultsAreNamedWithStatusOne) {
       {"text after exit", "exit now\n", solve, way + ":1:6: unexpected 'now' after 'exit'"},
       {"no waypoint", "# none yet\n", solve, way + ": holds no waypoint"},
       {"a replay that never ends", "", replay + "/dev/zero", "/dev/zero: is not a regular file"},
+      {"a replay over the size limit", "", replay + huge,
+       huge + ": is longer than " + std::to_string(TEXT_MAX_BYTES) + " bytes"},
   };
   for (const auto &c : cases) {
     SCOPED_TRACE(c.what);
