@@ -18,7 +18,7 @@ import tempfile
 SOURCE_FOLDERS = ("src", "tools", "fuzz", "bench")
 SOURCE_SUFFIXES = (".cpp", ".h")
 # Where the code carries the ids, and where the tests do.
-CODE_FOLDERS = SOURCE_FOLDERS
+CODE_FOLDERS = SOURCE_FOLDERS + ("tiled",)
 TEST_FOLDERS = ("tests",)
 # An id: Q or M and a number, not part of a longer word or number (M37 and M37_name, not AM37 or M370).
 ID = re.compile(r"(?<![A-Za-z0-9])([QM][1-9][0-9]*)(?![0-9])")
@@ -160,7 +160,7 @@ def selftest():
         "docs/quirks.md: Q3 stands under \"Faults mended\"",
         "docs/quirks.md: M2 is given to two rows",
         "M1 of docs/quirks.md is carried by no test in tests",
-        "M2 of docs/quirks.md is carried by no line of src, tools, fuzz, bench",
+        f"M2 of docs/quirks.md is carried by no line of {', '.join(CODE_FOLDERS)}",
         "src/a/new.cpp carries M9, which docs/quirks.md does not list",
     ]
     with tempfile.TemporaryDirectory() as root:
