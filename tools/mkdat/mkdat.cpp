@@ -17,11 +17,12 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
 #include <map>
+#include <sstream>
 #include <string>
 #include <vector>
 
+#include "files/files.h"
 #include "render/render.h"
 
 namespace {
@@ -73,8 +74,9 @@ std::string lower(std::string s) {
 }
 
 std::vector<std::string> read_lines(const std::filesystem::path &path) {
-  std::ifstream in(path);
-  if (!in) fail("cannot read " + path.string());
+  file_read read = read_regular_file(path.string(), TEXT_MAX_BYTES);
+  if (read.status != READ_OK) fail(path.string() + " " + read_failure(read.status, TEXT_MAX_BYTES));
+  std::istringstream in(read.bytes);
   std::vector<std::string> lines;
   for (std::string line; std::getline(in, line);) lines.push_back(line);
   return lines;
@@ -193,25 +195,24 @@ void add_to_datafile(const std::string &dat, const std::string &output, const st
   run(args, palette ? "adding the palette" : "adding " + files.front() + " and what follows it");
 }
 
-// The datafile's bytes as they are read after the packfile's magic, through the library's packfile.
-std::vector<unsigned char> read_packfile(const std::string &path) {
-  PACKFILE *f = pack_fopen(path.c_str(), F_READ_PACKED);
-  if (!f) fail("cannot read back " + path);
-  std::vector<unsigned char> bytes;
-  for (int c; (c = pack_getc(f)) != EOF;) bytes.push_back((unsigned char)c);
-  pack_fclose(f);
-  return bytes;
+// The datafile's bytes as they are read after the packfile's magic, read once as the game reads them.
+std::string read_packfile(const std::string &path) {
+  datafile_image image = read_datafile_image(path.c_str(), GRAPHICS_DATAFILE_MAX_BYTES);
+  if (image.status != READ_OK) fail("cannot read back " + path);
+  return image.unpacked;
 }
 
-uint32_t big_endian(const std::vector<unsigned char> &b, size_t at, const std::string &path) {
-  if (at + 4 > b.size()) fail(path + " is cut short at byte " + std::to_string(at));
-  return (uint32_t)b[at] << 24 | (uint32_t)b[at + 1] << 16 | (uint32_t)b[at + 2] << 8 | b[at + 3];
+uint32_t big_endian(const std::string &b, size_t at, const std::string &path) {
+  big_endian_reader r{b, at, b.size()};
+  uint32_t value;
+  if (!r.number(4, value)) fail(path + " is cut short at byte " + std::to_string(at));
+  return value;
 }
 
 // dat stores each palette colour in four bytes and fills the fourth from memory it never sets, so two
 // builds of the same art differed there. The game reads only the first three; the fourth becomes 0.
 void clear_palette_fillers(const std::string &path) {
-  std::vector<unsigned char> b = read_packfile(path);
+  std::string b = read_packfile(path);
   constexpr size_t ID = 4, HEADER = 3 * ID;  // an object: its type, its stored size and its full size
   if (big_endian(b, 0, path) != (uint32_t)DAT_MAGIC) fail(path + " is not a datafile");
   uint32_t objects = big_endian(b, ID, path);
@@ -246,8 +247,9 @@ bool same_pixels(BITMAP *a, BITMAP *b) {
 }
 
 void check_packed(const std::string &output, BITMAP *const made[OBJ_COUNT], const PALETTE pal) {
-  DATAFILE *d = load_datafile(output.c_str());
-  if (!d) fail("cannot read back " + output);
+  const char *problem;
+  DATAFILE *d = load_game_datafile(output.c_str(), &problem);
+  if (!d) fail(problem);
   for (int i = 0; i < OBJ_COUNT; i++) {
     std::string what = output + ": object " + std::to_string(i) + " (" + OBJECTS[i].name + ")";
     if (d[i].type == DAT_END) fail(what + " is missing");

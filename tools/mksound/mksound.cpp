@@ -22,6 +22,7 @@
 #include <string>
 #include <vector>
 
+#include "files/files.h"
 #include "sound/sound.h"
 #include "world/world.h"
 
@@ -64,8 +65,9 @@ int percent(const std::string &where, double v) {
 }
 
 sound_desc read_desc(const std::filesystem::path &path) {
-  std::ifstream in(path);
-  if (!in) fail("cannot read " + path.string());
+  file_read read = read_regular_file(path.string(), TEXT_MAX_BYTES);
+  if (read.status != READ_OK) fail(path.string() + " " + read_failure(read.status, TEXT_MAX_BYTES));
+  std::istringstream in(read.bytes);
   sound_desc d;
   int line_no = 0;
   for (std::string line; std::getline(in, line);) {
