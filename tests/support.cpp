@@ -137,13 +137,16 @@ class limited_source : public action_source {
   long limit_;
 };
 
-run_outcome play_run(const std::string &chosen, std::function<uint32_t(long frame)> script, long max_frames) {
+run_outcome play_run(const std::string &chosen, std::function<uint32_t(long frame)> script, long max_frames,
+                     run_counts *counts) {
   fresh_run();
   setup_drawing();
   script_source actions_of(std::move(script));
   limited_source limited(actions_of, max_frames);
   game_run run(limited, no_screen());
-  return run.play(chosen);
+  run_outcome ended = run.play(chosen);
+  if (counts != nullptr) *counts = run.counts();
+  return ended;
 }
 
 void write_quick_win(const std::string &path) {

@@ -105,7 +105,7 @@ inline run_screen &no_screen() {
 // The chosen name played from program start with the drawing set up and the actions of script, for at
 // most max_frames frames (RUN_UNFINISHED after that); the run's outcome.
 run_outcome play_run(const std::string &chosen, std::function<uint32_t(long frame)> script,
-                     long max_frames = 20000);
+                     long max_frames = 20000, run_counts *counts = nullptr);
 
 // A level whose exit lies right under the start cell: the player falls into it at once.
 void write_quick_win(const std::string &path);

@@ -1,4 +1,4 @@
-// One level from its first frame to its end: the camera, the frame's steps and its pacing.
+// One frame of play: the camera, the level start of the play records and the frame's steps.
 #include "run/game_loop.h"
 
 #include <cstdint>
@@ -120,7 +120,7 @@ void frame_rules(camera_rec &cam) {
 
 bool play_frame(camera_rec &cam) {
   frame_events = 0;
-  // A paused frame is still paced as a frame, so the loop sleeps, but no rule runs and nothing moves.
+  // A paused frame is still paced as a frame, so the run sleeps, but no rule runs and nothing moves.
   if (pause_look()) return false;
   overlay.play_frames++;
   frame_rules(cam);

@@ -1,4 +1,4 @@
-// One level's play: the camera, the frame's steps and its pacing.
+// One frame of play: the camera, the level start of the play records and the frame's steps.
 #pragma once
 
 #include <cstdint>
