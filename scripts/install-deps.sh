@@ -11,7 +11,7 @@ packages=(
   libxext-dev
   libasound2-dev
   libgtest-dev
-  xvfb xdotool x11-utils x11-apps x11-xserver-utils imagemagick python3
+  xvfb xdotool x11-utils x11-apps x11-xserver-utils imagemagick python3 time
   clang libclang-rt-dev libbenchmark-dev valgrind
   scdoc dpkg-dev debhelper lintian appstream man-db
 )
