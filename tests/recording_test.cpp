@@ -40,6 +40,30 @@ TEST(Recording, TheRunnerReadsBackEveryFrameWritten) {
   EXPECT_EQ(writer.text(), "3 R\n2 RU\n2 .\n1 P\n1 .\n1 E\n");
 }
 
+// A closed window is written as Esc held in the last frame: only that frame changes, in a line of its own
+// when the frames before it held other keys.
+TEST(Recording, EscAddedToTheLastFrameAlone) {
+  const held_keys R = bit(ACT_RIGHT), Q = bit(ACT_QUIT);
+  const struct {
+    std::vector<held_keys> frames;
+    const char *text;
+  } cases[] = {
+      {{}, ""},
+      {{R}, "1 RQ\n"},
+      {{R, R, R}, "2 R\n1 RQ\n"},
+      {{0, R}, "1 .\n1 RQ\n"},
+      {{R, Q}, "1 R\n1 Q\n"},
+      {{R, static_cast<held_keys>(R | Q)}, "1 R\n1 RQ\n"},
+  };
+  for (auto &c : cases) {
+    replay_writer writer;
+    for (held_keys k : c.frames) writer.frame(k);
+    writer.add_to_last(Q);
+    EXPECT_EQ(writer.text(), c.text);
+    EXPECT_EQ(writer.frames(), (long)c.frames.size());
+  }
+}
+
 TEST(Recording, ResultLinesNameTheFirstFieldThatDiffers) {
   run_result recorded{"won", "01-steps.maz", 4742, 4742, 1, 0, 3, "010", 0xfedcba9876543210ull, 0xabcdull};
   std::string lines = result_lines(recorded);

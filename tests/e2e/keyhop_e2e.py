@@ -1363,7 +1363,85 @@ def case_watch_frame(game):
     expect_end(game, 0)
 
 
+def time_text(play_frames):
+    """The timer's text for a number of play frames of 11 ms."""
+    ms = play_frames * 11
+    return "%d.%02d" % (ms // 1000, ms % 1000 // 10)
+
+
+def first_pause_frame(recording):
+    """The frame (from 1) at which a recording first holds the pause key."""
+    frames = 0
+    with open(recording) as f:
+        for line in f:
+            words = line.split("#")[0].split()
+            if words and "P" in words[1]:
+                return frames + 1
+            frames += int(words[0]) if words else 0
+    raise Failure("the recording never holds the pause key")
+
+
+def case_best_ghost(game):
+    """With the timer on, a won level shows its time and that it is the new best, and keeps its best run:
+    --watch --best plays it to its winning screen, and a second run with the ghost on shows the best run's
+    figure ahead of the player, pixel for pixel as the runner draws the same frame with that ghost."""
+    looks = game.looks
+    ink, black = looks.rgb(COL_BACKGROUND), looks.rgb(COL_BLACK)
+    game.wait_screen("the level's first frame", status_bar_shown(looks))
+    game.hold("Right")
+    message = lambda shot: shot.text_at(looks, WIN, SCREEN_W // 2 - GLYPH * len(WIN) // 2, MESSAGE_Y, ink, black)
+    game.wait_screen("the winning screen", message, 2 * SCREEN_WAIT_S)
+    game.release("Right")
+    shot = game.shot()
+    game.hold("Return")
+    expect_end(game, 0)
+    game.stop()
+    won = runner_result(game, "long.maz")
+    lines = ("TIME " + time_text(int(won["play_frames"])), "NEW BEST TIME")
+    for text, y in zip(lines, (140, 152)):
+        if not shot.text_at(looks, text, SCREEN_W // 2 - GLYPH * len(text) // 2, y, ink, black):
+            raise Failure("the winning screen does not show %r" % text)
+
+    watch = Game(game.args, game.workdir, play_args=["--watch", "--best", "g/long.maz"])
+    try:
+        watch.wait_screen("the best run's first frames", marked(looks))
+        watch.hold("space")
+        watch.wait_screen("the best run's winning screen", marked(looks, message), 2 * SCREEN_WAIT_S)
+        watch.release("space")
+        watch.tap("Escape")
+        expect_end(watch, 0)
+    finally:
+        watch.stop()
+
+    ghosts = [name for name in os.listdir(os.path.join(game.workdir, "state", "keyhop")) if name.endswith(".ghost")]
+    if len(ghosts) != 1:
+        raise Failure("the state folder holds %d ghosts, not one" % len(ghosts))
+    raced = Game(game.args, game.workdir, play_args=["--record", RECORDING, "g/long.maz"],
+                 env={"KEYHOP_TIMER": "on", "KEYHOP_GHOST": "on"})
+    try:
+        raced.wait_screen("the level's first frame", status_bar_shown(looks))
+        time.sleep(WALK_S)
+        raced.tap("p")
+        raced.wait_screen("the pause caption", paused_shown(looks))
+        shown = whole_picture(raced)
+        raced.tap("Escape")
+        expect_end(raced, 0)
+    finally:
+        raced.stop()
+    frame = first_pause_frame(os.path.join(game.workdir, RECORDING))
+    bmp = os.path.join(game.workdir, "raced.bmp")
+    subprocess.run([os.path.join(game.folder, "keyhop-replay"), "--timer", "--ghost",
+                    os.path.join(game.workdir, "state", "keyhop", ghosts[0]), "--frame", str(frame), bmp, "long.maz",
+                    os.path.join(game.workdir, RECORDING)], cwd=game.folder, capture_output=True,
+                   timeout=EXIT_WAIT_S, check=True)
+    want = enlarged(bmp_rows(game, bmp), raced.scale)
+    if shown != want:
+        raise Failure("the raced frame %d differs from the runner's at %s"
+                      % (frame, first_difference(shown, want, raced.scale)))
+
+
 CASES = {
+    "best_ghost": case_best_ghost,
     "record_level": case_record_level,
     "record_campaign": case_record_campaign,
     "record_signal": case_record_signal,
@@ -1397,7 +1475,10 @@ CASE_ARGS = {
     "record_campaign": ["--record", RECORDING, "g/race.cpn"],
     "record_signal": ["--record", RECORDING, "g/long.maz"],
     "close_record": ["--record", RECORDING, "g/long.maz"],
+    "best_ghost": ["--record", RECORDING, "g/long.maz"],
 }
+# What the cases add to the game's environment.
+CASE_ENV = {"best_ghost": {"KEYHOP_TIMER": "on"}}
 # The game's files a case needs beside the test levels.
 CASE_FILES = {"watch_win": (WATCHED_LEVEL,), "watch_frame": (WATCHED_LEVEL,)}
 
@@ -1651,7 +1732,7 @@ def main():
         else:
             args.extra_files = CASE_FILES.get(args.what, ())
             play = watch_args(workdir, args.what) if args.what in CASE_FILES else CASE_ARGS.get(args.what, ())
-            game = Game(args, workdir, args.wrapper.split(), play_args=play)
+            game = Game(args, workdir, args.wrapper.split(), play_args=play, env=CASE_ENV.get(args.what))
             case = CASES[args.what]
         try:
             case(game)

@@ -38,6 +38,9 @@ constexpr const char *USAGE =
     "  --frame N PICTURE  save the screen after replay frame N (from 1) as .png or .bmp\n"
     "  --trace            print the player's state after every frame\n"
     "  --sounds           print each frame's sound events: sound FRAME EVENT...\n"
+    "  --timer            draw the level's time in the status bar, as the game's timer setting does\n"
+    "  --ghost GHOST      draw the figure of a best run's GHOST file in every level, as the game's\n"
+    "                     ghost setting does\n"
     "  --help             show this help and leave\n"
     "  --version          show the version and leave\n"
     "A REPLAY that ends with the game's result lines (\"# result NAME: VALUE\") is checked against them.\n";
@@ -136,6 +139,8 @@ int main(int argc, char **argv) {
   int answered = answer_help_or_version(argc, argv, TOOL, USAGE);
   if (answered >= 0) return answered;
   bool trace = false;
+  bool timer = false;
+  std::string ghost_file;
   std::multimap<long, std::string> pictures;
   std::vector<std::string> names;
   for (int i = 1; i < argc; i++) {
@@ -144,6 +149,10 @@ int main(int argc, char **argv) {
       trace = true;
     } else if (arg == "--sounds") {
       print_sounds = true;
+    } else if (arg == "--timer") {
+      timer = true;
+    } else if (arg == "--ghost" && i + 1 < argc) {
+      ghost_file = argv[++i];
     } else if (arg == "--frame" && i + 2 < argc) {
       char *end = nullptr;
       long n = std::strtol(argv[i + 1], &end, 10);
@@ -172,6 +181,18 @@ int main(int argc, char **argv) {
   if (names.size() != 2) {
     usage();
     return EXIT_USAGE;
+  }
+  std::vector<ghost_rec> ghost;
+  if (!ghost_file.empty()) {
+    file_read got = read_regular_file(ghost_file, TEXT_MAX_BYTES);
+    if (got.status != READ_OK) {
+      std::fprintf(stderr, "%s: %s\n", ghost_file.c_str(), read_failure(got.status, TEXT_MAX_BYTES).c_str());
+      return EXIT_FAILURE;
+    }
+    if (!parse_ghost(got.bytes, MAX_REPLAY_FRAMES, ghost)) {
+      std::fprintf(stderr, "%s: not a ghost's track\n", ghost_file.c_str());
+      return EXIT_FAILURE;
+    }
   }
   std::string replay_text;
   file_read read = read_regular_file(names[1], TEXT_MAX_BYTES);
@@ -209,6 +230,8 @@ int main(int argc, char **argv) {
   draw_pictures(!pictures.empty());
 
   reset_run();
+  overlay.timer = timer;
+  if (!ghost_file.empty()) overlay.ghost = &ghost;
   replay_frames frames(std::move(runs));
   replay_source recorded_keys(frames);
   runner_screen shown(std::move(pictures), trace);
