@@ -193,6 +193,9 @@ TEST(Replay, WalkingIntoASpikePitIsALossAndEnterRetries) {
   write_text(dir + "/win.rep", "8 .\n60 R\n100 RU\n400 R\n");
   replay_result won = run_replay(dir, dir + "/pit.maz", dir + "/win.rep");
   EXPECT_EQ(won.fields["outcome"], "won") << won.output;
+  // The frames after the win look at the winning screen, as in the game, until the replay runs out (M50).
+  EXPECT_EQ(won.fields["frames"], "568");
+  EXPECT_LT(std::stoi(won.fields["play_frames"]), 568);
 }
 
 // The runner finds a campaign's names as the game does: beside the campaign when the game's folder, where
@@ -411,7 +414,13 @@ TEST(ReplayTools, FaultsAreNamedWithStatusOne) {
       {"a replay that never ends", "", replay + "/dev/zero", "/dev/zero: is not a regular file"},
       {"a replay over the size limit", "", replay + huge,
        huge + ": is longer than " + std::to_string(TEXT_MAX_BYTES) + " bytes"},
+      // The runner ends with the game's own words where the game ends with a message (M50).
+      {"a missing level", "8 .\n", "keyhop-replay " + dir + "/gone.maz " + rep,
+       dir + "/gone.maz does not exits."},
+      {"a campaign with no name", "8 .\n", "keyhop-replay " + dir + "/blank.cpn " + rep,
+       dir + "/blank.cpn holds no level name."},
   };
+  write_text(dir + "/blank.cpn", " \n");
   for (const auto &c : cases) {
     SCOPED_TRACE(c.what);
     write_text(rep, c.file_text);

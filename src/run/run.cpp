@@ -163,7 +163,9 @@ bool game_run::end_screen_look() {
     case END_CONTINUE: break;
   }
   if (phase_ == PHASE_LOST || single_or_multi != MODE_CAMPAIGN) {
-    // A single level ends the run as soon as its winning screen is left, whichever way.
+    // A single level ends the run as soon as its winning screen is left, whichever way. Mended (M50): the
+    // runner ended it at the frame of the win, and said words of its own where the game ends with a
+    // message; it plays this run now, as the game does.
     if (phase_ == PHASE_WON) return over(RUN_WON, 0);
     phase_ = PHASE_LEVEL_START;
     return true;
