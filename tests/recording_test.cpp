@@ -2,6 +2,9 @@
 #include "shell/recording.h"
 
 #include <algorithm>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -108,4 +111,27 @@ TEST(Recording, AGhostTrackIsReadBackWhole) {
   EXPECT_FALSE(parse_ghost(text, (long)track.size() - 1, back));
   for (const char *bad : {"5 1 0 1\n", "5 1 0 1 0 9\n", "0 1 0 1 0\n", "x\n", "2 2000000000 0 1 0\n"})
     EXPECT_FALSE(parse_ghost(bad, 1000, back)) << bad;
+}
+
+// A recording reaches its file whole, through a temporary file that leaves nothing behind; a folder that is
+// not there, or a folder in the file's place, is a failure with its reason.
+TEST(Recording, ARecordingIsWrittenWholeOrNotAtAll) {
+  std::string folder = temp_dir() + "/recordings";
+  std::filesystem::create_directories(folder + "/taken.rep");
+  std::string why;
+  ASSERT_TRUE(write_recording(folder + "/run.rep", "3 R\n", why)) << why;
+  ASSERT_TRUE(write_recording(folder + "/run.rep", "5 L\n# result outcome: quit\n", why)) << why;
+  std::ifstream in(folder + "/run.rep");
+  EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()),
+            "5 L\n# result outcome: quit\n");
+  std::vector<std::string> names;
+  for (const auto &entry : std::filesystem::directory_iterator(folder))
+    names.push_back(entry.path().filename());
+  std::sort(names.begin(), names.end());
+  EXPECT_EQ(names, (std::vector<std::string>{"run.rep", "taken.rep"}));
+  for (const std::string &bad : {folder + "/missing/run.rep", folder + "/taken.rep"}) {
+    why.clear();
+    EXPECT_FALSE(write_recording(bad, "1 .\n", why)) << bad;
+    EXPECT_FALSE(why.empty()) << bad;
+  }
 }
