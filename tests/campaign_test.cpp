@@ -3,6 +3,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -133,4 +134,44 @@ TEST(Campaign, NamesAreFoundInTheGamesFolderThenBesideTheCampaign) {
   EXPECT_EQ(ended.printed, "\ngone.maz does not exits.  Looked in " + game_folder + " and in " + own + ".  ");
   EXPECT_EQ(counts.levels_won, 1);
   std::filesystem::current_path(here);
+}
+
+// The game's next run after a failed one (M51) plays as from program start, the spikes drawing the same
+// numbers, but with the keys and the pace the settings gave.
+TEST(Campaign, ARunAfterAFailedOnePlaysAsFromProgramStart) {
+  std::string dir = temp_dir();
+  fresh_run();
+  for (int c = 20; c < 30; c++) cell(c, 40) = T_SPIKE;
+  cell(10, 10) = T_START;
+  cell(10, 11) = T_EXIT;
+  write_level(dir + "/spiky.maz");
+  std::ofstream(dir + "/gap.cpn") << dir << "/spiky.maz " << dir << "/gone.maz -end\n";
+  auto play = [](const std::string &chosen) {
+    setup_drawing();
+    held_source actions_of;
+    actions_of.held = action_bit(ACT_CONTINUE);
+    game_run run(actions_of, no_screen());
+    if (run.open(chosen))
+      while (run.step() && run.counts().frames < 2000) {
+      }
+    return run.counts();
+  };
+
+  fresh_run();
+  run_counts first = play(dir + "/spiky.maz");
+  spike_rec first_spikes[SPIKE_COUNT];
+  std::memcpy(first_spikes, spike, sizeof(spike));
+
+  fresh_run();
+  action_key[ACT_JUMP] = KEY_W;
+  frame_speed = SPEED_MIN;
+  ASSERT_EQ(play(dir + "/gap.cpn").levels_won, 1);
+  reset_play();
+  run_counts again = play(dir + "/spiky.maz");
+  EXPECT_EQ(again.frames, first.frames);
+  EXPECT_EQ(again.levels_won, 1);
+  EXPECT_EQ(std::memcmp(spike, first_spikes, sizeof(spike)), 0) << "the spikes drew other numbers";
+  EXPECT_EQ(single_or_multi, MODE_SINGLE);
+  EXPECT_EQ(action_key[ACT_JUMP], KEY_W);
+  EXPECT_EQ(frame_speed, SPEED_MIN);
 }

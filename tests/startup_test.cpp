@@ -2,6 +2,8 @@
 #include "shell/startup.h"
 
 #include <cstring>
+#include <filesystem>
+#include <fstream>
 #include <string>
 
 #include "input/clock.h"
@@ -73,6 +75,26 @@ TEST(Startup, StartDirectory) {
   std::memset(dir, 'x', sizeof(dir));
   start_directory((too_long + "/keyhop").c_str(), dir);
   EXPECT_STREQ(dir, "");
+}
+
+// The selector comes back on the folder of the name that could not be played, or the nearest folder above
+// it that there is.
+TEST(Startup, SelectorFolderOfTheLastChoice) {
+  std::string dir = temp_dir();
+  std::filesystem::create_directories(dir + "/own");
+  std::ofstream(dir + "/own/mine.cpn") << "-end\n";
+  const struct {
+    std::string last, folder;
+  } cases[] = {
+      {dir + "/own/mien.cpn", dir + "/own/"},
+      {dir + "/own/", dir + "/own/"},
+      {dir + "/gone/deeper/x.maz", dir + "/"},
+      {dir + "/own/mine.cpn/x.maz", dir + "/own/"},  // a "folder" that is no folder
+      {"typo.maz", ""},
+      {"gone/typo.maz", ""},
+      {"", ""},
+  };
+  for (const auto &c : cases) EXPECT_EQ(selector_folder(c.last), c.folder) << c.last;
 }
 
 // A chosen path too long for the name buffer is refused, never cut short (M18).

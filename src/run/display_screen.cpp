@@ -12,10 +12,11 @@
 
 static constexpr int LOOK_WAIT_MS = 1;
 
+// The game's next run after one that failed draws into the same bitmaps.
 void display_screen::opening_done() {
   show_mouse(nullptr);
-  buff2 = create_bitmap(LAYER_W_PX, LAYER_H_PX);
-  buff = create_bitmap(SCREEN_W_PX, SCREEN_H_PX);
+  if (buff2 == nullptr) buff2 = create_bitmap(LAYER_W_PX, LAYER_H_PX);
+  if (buff == nullptr) buff = create_bitmap(SCREEN_W_PX, SCREEN_H_PX);
 }
 
 void display_screen::level_starts(bool first) {

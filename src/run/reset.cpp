@@ -16,7 +16,7 @@
 #include "world/events.h"
 #include "world/world.h"
 
-void reset_run() {
+void reset_play() {
   std::memset(map, 0, sizeof(map));
   redraw_flag = 0;
   frame_events = 0;
@@ -30,19 +30,23 @@ void reset_run() {
   single_or_multi = MODE_UNKNOWN;
   if (levels != nullptr) std::fclose(levels);
   levels = nullptr;
-  window_closed = 0;
-  focus_lost = 0;
-  quit_signal = 0;
-  std::memset(device_held, 0, sizeof(device_held));
-  default_action_devices();
   actions = actions_rec{};
   campaign_path.clear();
   campaign_position = 0;
   forget_progress();
   pause_level_start();
+  // An unseeded generator runs as if seeded with 1.
+  std::srand(1);
+}
+
+void reset_run() {
+  reset_play();
+  window_closed = 0;
+  focus_lost = 0;
+  quit_signal = 0;
+  std::memset(device_held, 0, sizeof(device_held));
+  default_action_devices();
   // What the settings asked for: the pace and the drawing over the frame.
   frame_speed = SPEED_FULL;
   overlay = overlay_rec{};
-  // An unseeded generator runs as if seeded with 1.
-  std::srand(1);
 }

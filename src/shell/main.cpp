@@ -1,5 +1,6 @@
-// The program's entry: the command line, its own folder as working folder, start-up, one run (played,
-// recorded or watched), and the program's end with the run's status and message.
+// The program's entry: the command line, its own folder as working folder, start-up, the run (played,
+// recorded or watched), the file selector again after a chosen name that could not be played, and the
+// program's end with the run's status and message.
 #include <allegro.h>
 #include <unistd.h>
 
@@ -11,6 +12,7 @@
 
 #include "input/input.h"
 #include "run/messages.h"
+#include "run/reset.h"
 #include "run/run.h"
 #include "shell/command_line.h"
 #include "shell/game_screen.h"
@@ -20,9 +22,9 @@
 static constexpr int KEY_ENTER_CHAR = '\r';
 
 // The printed words go to standard output as they stand and, while the display is open, the message's
-// words appear in the library's alert box, which the player closes with Enter, Esc or a click; a signal
-// that comes while it is open ends the program with its own status.
-[[noreturn]] static void end_program(const run_outcome &ended) {
+// words appear in the library's alert box, which the player closes with Enter, Esc or a click. The status
+// to end with: the outcome's, or a signal's own when one came while the box was open.
+static int tell(const run_outcome &ended) {
   std::fputs(ended.printed.c_str(), stdout);
   std::fflush(stdout);
   int status = ended.status;
@@ -30,7 +32,7 @@ static constexpr int KEY_ENTER_CHAR = '\r';
     ask_in_box(ended.words(), "OK", nullptr, KEY_ENTER_CHAR, 0);
     if (quit_signal != 0) status = SIGNAL_STATUS_BASE + quit_signal;
   }
-  std::exit(status);
+  return status;
 }
 
 int main(int argc, char **argv) {
@@ -50,9 +52,18 @@ int main(int argc, char **argv) {
   [[maybe_unused]] int changed = start_dir[0] != '\0' ? chdir(start_dir) : -1;
   std::string chosen;
   run_outcome ended;
-  if (init_all(given ? given->c_str() : nullptr, chosen, ended)) {
+  if (!init_all(given ? given->c_str() : nullptr, chosen, ended)) std::exit(tell(ended));
+  for (;;) {
     ended = play_in_window(cmd, chosen, std::move(watched));
+    status = tell(ended);
+    // Mended (M51): a name chosen in the file selector that could not be played (missing, without an
+    // extension, an unreadable campaign, a campaign's missing next level) ended the game after its box.
+    // The selector comes back on that name's folder, and leaving it ends the game with the failure's status.
+    // A name from the command line, the window closed or a signal still end the game.
+    if (given || ended.end != RUN_FAULT || status != ended.status || window_closed) std::exit(status);
+    run_outcome left;
+    if (!ask_for_file(chosen, chosen, left)) std::exit(quit_signal != 0 ? left.status : status);
+    reset_play();
   }
-  end_program(ended);
 }
 END_OF_MAIN()

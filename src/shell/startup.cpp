@@ -2,6 +2,7 @@
 #include "shell/startup.h"
 
 #include <allegro.h>
+#include <sys/stat.h>
 
 #include <cerrno>
 #include <cstdio>
@@ -82,12 +83,34 @@ bool init_all(const char *given, std::string &chosen, run_outcome &ended) {
   if (set_display_switch_mode(SWITCH_BACKGROUND) == 0) set_display_switch_callback(SWITCH_OUT, lose_focus);
   show_mouse(screen);
   set_palette((RGB *)data[OBJ_PALETTE].dat);
+  if (given == nullptr) return ask_for_file("", chosen, ended);
+  chosen = given;
+  return true;
+}
+
+std::string selector_folder(const std::string &path) {
+  std::string folder = path.substr(0, path.rfind('/') + 1);
+  struct stat st;
+  while (!folder.empty() && (stat(folder.c_str(), &st) != 0 || !S_ISDIR(st.st_mode))) {
+    folder.pop_back();
+    folder.erase(folder.rfind('/') + 1);
+  }
+  return folder;
+}
+
+bool ask_for_file(const std::string &last, std::string &chosen, run_outcome &ended) {
   char selected[SELECTOR_BYTES] = "";
-  if (given == nullptr && !select_file("Enter a file (.maz or .cpn)", selected, "MAZ;CPN", SELECTOR_BYTES,
-                                       SELECTOR_SIZE, SELECTOR_SIZE)) {
+  std::string folder = selector_folder(last);
+  if (folder.size() < sizeof(selected)) std::memcpy(selected, folder.c_str(), folder.size() + 1);
+  // A run that failed left its last picture behind the selector.
+  show_mouse(nullptr);
+  clear_bitmap(screen);
+  show_mouse(screen);
+  if (!select_file("Enter a file (.maz or .cpn)", selected, "MAZ;CPN", SELECTOR_BYTES, SELECTOR_SIZE,
+                   SELECTOR_SIZE)) {
     ended = {RUN_QUIT, quit_signal != 0 ? SIGNAL_STATUS_BASE + quit_signal : 0, "", ""};
     return false;
   }
-  chosen = given != nullptr ? given : selected;
+  chosen = selected;
   return true;
 }

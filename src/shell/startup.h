@@ -13,6 +13,13 @@ constexpr int START_DIR_SIZE = 256;
 // with ended telling how: the library or the datafile not there, the selector left, a signal.
 bool init_all(const char *given, std::string &chosen, run_outcome &ended);
 
+// The folder part of a path with its last '/', climbed up to the nearest folder there is; empty for a name
+// without a folder, which the selector takes as the working folder.
+std::string selector_folder(const std::string &path);
+// The file selector, opened on selector_folder(last). False when it is left, with ended telling how: Cancel,
+// Esc or the window closed (status 0), a signal (its own status).
+bool ask_for_file(const std::string &last, std::string &chosen, run_outcome &ended);
+
 // The directory part of a program path: the characters before its last '/'. Empty when there is no
 // '/' or the directory does not fit a buffer of START_DIR_SIZE.
 void start_directory(const char *argv0, char *dir);

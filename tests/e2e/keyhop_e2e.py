@@ -683,34 +683,55 @@ def click_text(game, shot, text):
     game.xdo("mouseup", "1")
 
 
+def selector_again(game, box_text):
+    """The file selector shown once more after the box with box_text, which is gone."""
+    first_line = textwrap.wrap(box_text, BOX_COLUMNS, break_long_words=False, break_on_hyphens=False)[0]
+
+    def shown(shot):
+        return selector_shown(game.looks)(shot) and shot.find_text(game.looks, first_line) is None
+    return game.wait_screen("the file selector again", shown)
+
+
 def case_missing_level(game):
-    """A missing level chosen after the window opened: its message in a box in the window too (M24)."""
+    """A mistyped name chosen after the window opened: its message in a box in the window too (M24), then
+    the selector again (M51); Esc there ends with the box's status."""
     choose(game, "missing.maz")
     missing = os.path.join(game.folder, "missing.maz")
     shot = wait_message_box(game, "%s does not exits." % missing)
     expect_spaced_box(game, shot, "%s does not exits." % missing)
     game.tap("Return")
+    selector_again(game, "%s does not exits." % missing)
+    game.tap("Escape")
     expect_end(game, 1, "\n%s does not exits.  " % missing)
 
 
 def case_no_extension(game):
+    """A name without an extension: its box, then the selector again, where a real level plays."""
+    looks = game.looks
     choose(game, "notes.txt")
     text = "%s is neither a level (.maz) nor a campaign (.cpn)." % os.path.join(game.folder, "notes.txt")
     wait_message_box(game, text)
     game.tap("Return")
-    expect_end(game, 1)
+    choose(game, "win.maz")
+    game.wait_screen("the level's first frame", play_screen(looks))
+    walk_to_win(game, looks, "Right")
+    game.hold("Return")
+    expect_end(game, 0)
 
 
 def case_missing_campaign(game):
+    """A missing campaign: its box, then the selector again, whose Cancel ends with the box's status."""
     choose(game, "missing.cpn")
     missing = os.path.join(game.folder, "missing.cpn")
     shot = wait_message_box(game, "%s does not exits." % missing)
     click_text(game, shot, "OK")
+    click_text(game, selector_again(game, "%s does not exits." % missing), "Cancel")
     expect_end(game, 1, "\n%s does not exits.  " % missing)
 
 
 def case_missing_next(game):
-    """A campaign whose second level is missing: the box comes after Enter on the first winning screen."""
+    """A campaign whose second level is missing: the box comes after Enter on the first winning screen,
+    and then the selector again."""
     looks = game.looks
     choose(game, "gap.cpn")
     game.wait_screen("the first level", play_screen(looks))
@@ -718,7 +739,26 @@ def case_missing_next(game):
     game.tap("Return")
     wait_message_box(game, "nowhere.maz does not exits.")
     game.tap("Return")
+    selector_again(game, "nowhere.maz does not exits.")
+    game.tap("Escape")
     expect_end(game, 1, "\nnowhere.maz does not exits.  ")
+
+
+def case_mistyped_away(game):
+    """A name mistyped in another folder: the selector comes back on that folder, where the name alone
+    then chooses the campaign kept there."""
+    looks = game.looks
+    choose(game, "../own/mien.cpn")
+    # The selector hands back the path it shows, without the "..".
+    missing = os.path.normpath(os.path.join(game.folder, "../own/mien.cpn"))
+    wait_message_box(game, "%s does not exits." % missing)
+    game.tap("Return")
+    if selector_again(game, "%s does not exits." % missing).find_text(looks, "mine.cpn") is None:
+        raise Failure("the file selector is not on the folder of the mistyped name")
+    choose(game, "mine.cpn")
+    game.wait_screen("the campaign's first level", play_screen(looks))
+    game.hold("Escape")
+    expect_end(game, 0, "\n%s does not exits.  " % missing)
 
 
 def case_cli_level(game):
@@ -1457,6 +1497,7 @@ CASES = {
     "missing_campaign": case_missing_campaign,
     "missing_level": case_missing_level,
     "missing_next": case_missing_next,
+    "mistyped_away": case_mistyped_away,
     "progress_continue": case_progress_continue,
     "progress_start_over": case_progress_start_over,
     "cli_level": case_cli_level,
