@@ -24,6 +24,7 @@
 #include "run/pause.h"
 #include "run/progress.h"
 #include "run/reset.h"
+#include "run/run.h"
 #include "shell/command_line.h"
 #include "shell/settings.h"
 #include "shell/startup.h"
@@ -87,6 +88,24 @@ static void read_campaign(FILE *campaign) {
   }
 }
 
+// The same campaign opened by a run, as the game opens it: either its first level begins, or the run
+// is over with the end marker's status 0 and no message, or with status 1 and a message.
+static void open_in_a_run(const std::string &path) {
+  reset_run();
+  held_source no_keys;
+  run_screen no_screen;
+  game_run run(no_keys, no_screen);
+  bool began = run.begin(path);
+  const run_outcome &ended = run.outcome();
+  bool fits = began ? run.phase() == PHASE_PLAY
+                    : (ended.end == RUN_END && ended.status == 0 && ended.words().empty()) ||
+                          (ended.end == RUN_FAULT && ended.status == 1 && !ended.words().empty());
+  if (!fits) std::abort();
+  // The campaign's file is closed again within the input, so that the leak check, which does not see
+  // into the C library's own allocations, finds its bytes held.
+  reset_run();
+}
+
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *bytes, size_t size) {
   start_headless();
   make_sandbox();
@@ -103,5 +122,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *bytes, size_t size) {
   if (campaign == nullptr) std::abort();
   read_campaign(campaign);
   std::fclose(campaign);
+  open_in_a_run(path);
   return 0;
 }
