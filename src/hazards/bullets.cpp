@@ -24,12 +24,14 @@ static int level_rows(int rows[2]) {
   return count;
 }
 
-// Without a stop, so that the compiler looks at several cells at once: most rows hold no turret.
+// The two turret codes lie side by side, so one unsigned comparison tells a turret, and a look without
+// a stop lets the compiler test several cells at once: most rows hold no turret.
+static_assert(T_TURRET_L == T_TURRET_R + 1);
 static bool row_has_turret(int row) {
   const int32_t *cells = &map[row * MAP_W];
-  bool any = false;
-  for (int col = 0; col < MAP_W; col++) any |= is_turret(cells[col]);
-  return any;
+  uint32_t any = 0;
+  for (int col = 0; col < MAP_W; col++) any |= (uint32_t)cells[col] - (uint32_t)T_TURRET_R < 2u ? 1u : 0u;
+  return any != 0;
 }
 
 // The play area shows 20 x 12 cells from the view origin, which lies as far up and left of the player
