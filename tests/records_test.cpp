@@ -58,6 +58,7 @@ TEST(Records, TheFastestRunIsKeptWithItsReplay) {
     EXPECT_EQ(best->play_frames, s.best);
     EXPECT_EQ(read_text(best->replay),
               "# run of " + std::to_string(s.best) + "\n" + std::to_string(s.best) + " R\n");
+    EXPECT_EQ(read_text(best->ghost), "ghost " + std::to_string(s.best));
   }
   EXPECT_EQ(read_records(folder), (records_map{{"level-0123456789abcdef", 420},
                                                {"level-0123456789abcdef-assisted", 300},

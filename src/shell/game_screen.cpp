@@ -67,9 +67,11 @@ bool watching_source::next(uint32_t &held) {
   return true;
 }
 
-record_key level_key() { return {RECORD_LEVEL, level_content_hash(), frame_speed < SPEED_FULL}; }
+// The key of the level as start_level has just read it, at this program's speed.
+static record_key level_key() { return {RECORD_LEVEL, level_content_hash(), frame_speed < SPEED_FULL}; }
 
-bool level_file_hash(const std::string &path, uint64_t &hash) {
+// The hash of the level file at path, read as a level is; false when the game cannot read it.
+static bool level_file_hash(const std::string &path, uint64_t &hash) {
   if (!read_level_file(path.c_str(), enemy, sizeof(enemy))) return false;
   hash = level_content_hash();
   return true;
@@ -128,7 +130,8 @@ void game_screen::level_won(const run_counts &counts) {
   if (!options_.watching && !options_.records_folder.empty()) {
     std::optional<best_rec> kept = best_record(options_.records_folder, level_key_);
     if (kept) best = kept->play_frames;
-    std::string replay = "# keyhop: the best run of " + counts.level + "\n" + attempt_.text();
+    std::string replay = "# keyhop: the best run of " +
+                         std::filesystem::path(counts.level).filename().string() + "\n" + attempt_.text();
     new_best = store_record(options_.records_folder, level_key_, counts.level_play_frames, replay,
                             ghost_text(track_)) == RECORD_NEW_BEST;
   }

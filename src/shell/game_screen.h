@@ -92,12 +92,6 @@ class game_screen : public display_screen {
   long fast_frames_ = 0;
 };
 
-// The key of the level as start_level has just read it, at this program's speed.
-record_key level_key();
-// The hash of the level file at path, read as a level is, for --best before any run; false when it is no
-// level the game can read.
-bool level_file_hash(const std::string &path, uint64_t &hash);
-
 // Before any window: the replay that --watch asks for (the file, or the level's best run) read into runs;
 // false with one line on why not.
 bool read_watched(const command_rec &cmd, std::vector<key_run> &runs, std::string &why);
