@@ -69,6 +69,10 @@ TEST(CommandLine, AnsweredBeforeAnyWindow) {
       {"--watch bad.rep level.maz", 1, "",
        "keyhop: " + away + "/bad.rep:2:3: unknown key 'X': keys are L R U S E Q P, or '.' for none\n"},
       {"--watch --best level.maz", 1, "", "keyhop: no best run is kept for " + away + "/level.maz\n"},
+      {"--record missing/r.rep level.maz", 1, "",
+       "keyhop: cannot write the recording " + away + "/missing/r.rep: No such file or directory\n"},
+      {"--record folder.cpn level.maz", 1, "",
+       "keyhop: cannot write the recording " + away + "/folder.cpn: it is a folder\n"},
   };
   std::ofstream(away + "/notes.txt") << "not a level\n";
   std::ofstream(away + "/level.maz") << "a short level, the rest of it empty";

@@ -3,7 +3,10 @@
 #include "shell/game_screen.h"
 
 #include <allegro.h>
+#include <unistd.h>
 
+#include <cerrno>
+#include <cstring>
 #include <filesystem>
 
 #include "files/files.h"
@@ -187,6 +190,25 @@ bool read_watched(const command_rec &cmd, std::vector<key_run> &runs, std::strin
   return true;
 }
 
+static std::string unwritable(const std::string &path, const std::string &reason) {
+  return "cannot write the recording " + path + ": " + reason;
+}
+
+bool recording_writable(const std::string &path, std::string &why) {
+  std::filesystem::path whole(path);
+  std::error_code error;
+  if (std::filesystem::is_directory(whole, error)) {
+    why = unwritable(path, "it is a folder");
+    return false;
+  }
+  std::string folder = whole.parent_path().string();
+  if (access(folder.empty() ? "." : folder.c_str(), W_OK | X_OK) != 0) {
+    why = unwritable(path, std::strerror(errno));
+    return false;
+  }
+  return true;
+}
+
 // How the runner ends a replay that stops where this run was cut off by a signal: in play it is
 // unfinished, on an end screen it is that screen's.
 static const char *outcome_on_signal(run_phase last) {
@@ -239,6 +261,6 @@ run_outcome play_in_window(const command_rec &cmd, const std::string &chosen, st
   text += result_lines(result);
   std::string why;
   if (!write_recording(cmd.record, text, why))
-    ended = {RUN_FAULT, 1, "keyhop: cannot write the recording " + cmd.record + ": " + why + "\n", ""};
+    ended = {RUN_FAULT, 1, "keyhop: " + unwritable(cmd.record, why) + "\n", ""};
   return ended;
 }

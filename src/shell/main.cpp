@@ -42,7 +42,8 @@ int main(int argc, char **argv) {
   if (!take_command_line(argc, argv, given, status, cmd)) std::exit(status);
   std::vector<key_run> watched;
   std::string why;
-  if ((!cmd.watch.empty() || cmd.best) && !read_watched(cmd, watched, why)) {
+  if (((!cmd.watch.empty() || cmd.best) && !read_watched(cmd, watched, why)) ||
+      (!cmd.record.empty() && !recording_writable(cmd.record, why))) {
     std::fprintf(stderr, "keyhop: %s\n", why.c_str());
     std::exit(1);
   }
