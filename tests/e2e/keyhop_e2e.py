@@ -1239,12 +1239,12 @@ WALK_S = 1.0
 SAME_RESULT = "recording: the same result"
 
 
-def runner_result(game, level):
+def runner_result(game, level, recording=RECORDING):
     """keyhop-replay's result for the recording the game wrote, which it must find the same as the game's
     own result lines, field for field."""
     runner = os.path.join(game.folder, "keyhop-replay")
     shutil.copy2(os.path.join(game.args.game_dir, "keyhop-replay"), runner)
-    recording = os.path.join(game.workdir, RECORDING)
+    recording = os.path.join(game.workdir, recording)
     with open(recording) as f:
         if "# result outcome: " not in f.read():
             raise Failure("the recording holds no result lines")
@@ -1294,13 +1294,24 @@ def case_record_campaign(game):
 
 
 def case_record_signal(game):
-    """A signal in the middle of a walk still leaves the whole recording, up to the last frame played."""
+    """A signal in the middle of a walk, or on the losing screen, still leaves the whole recording, up to
+    the last frame taken; the runner, running out of frames where the game stopped, ends the same way."""
     game.wait_screen("the level's first frame", play_screen(game.looks))
     game.hold("Right")
     time.sleep(WALK_S)
     game.proc.send_signal(signal.SIGTERM)
     expect_end(game, 128 + signal.SIGTERM)
     expect_fields(runner_result(game, "long.maz"), outcome="unfinished", losses="0")
+    game.stop()
+    lost = Game(game.args, game.workdir, play_args=["--record", "lost.rep", "g/lose.maz"])
+    try:
+        lost.wait_screen("the losing screen", end_screen(game.looks, LOST))
+        time.sleep(WALK_S)
+        lost.proc.send_signal(signal.SIGHUP)
+        expect_end(lost, 128 + signal.SIGHUP)
+    finally:
+        lost.stop()
+    expect_fields(runner_result(game, "lose.maz", "lost.rep"), outcome="lost", losses="1")
 
 
 def case_close_record(game):
