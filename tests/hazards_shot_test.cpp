@@ -51,16 +51,19 @@ TEST_F(Shot, RefusedWhileInFlightOrCoolingDown) {
   EXPECT_EQ(you.shot_delay, 1);
 }
 
-// Frames of holding Space: the countdown, the launch and the flight as the loop runs them; returns the
-// frames in which a shot was launched.
+// Frames of the game's own rules holding Space, the player standing on a floor; returns the frames in
+// which a shot was launched.
 std::vector<int> hold_space(int frames) {
+  lay_wall_row(20);
+  you.y = 20 * TILE - PLAYER_H;
+  rules_play play;
+  play.begin();
+  hold(ACT_SHOOT);
   std::vector<int> launched;
   for (int f = 0; f < frames; f++) {
-    if (you.shot_delay > 0) you.shot_delay--;
     int16_t before = you.ammo;
-    if (you.ammo != 0) you_shoot();
+    play.frames(1);
     if (you.ammo != before) launched.push_back(f);
-    move_bullets();
   }
   return launched;
 }

@@ -56,6 +56,8 @@ struct run_frame {
   uint32_t events;  // the frame's events (frame_event bits); none on an end screen
 };
 
+// Where a run's pictures and sounds go and how fast it goes: the real display at the game's pace, or a
+// memory screen with no wait at all. Every hook does nothing unless a screen asks for it.
 class run_screen {
  public:
   virtual ~run_screen() = default;
