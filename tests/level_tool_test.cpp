@@ -1,4 +1,5 @@
 // The level tool: lossless round trips between level files and text, and errors that point at the text.
+#include <sys/ioctl.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -127,8 +128,8 @@ TEST(LevelTool, DumpRefusesAFileOfTheWrongSize) {
     EXPECT_FALSE(std::filesystem::exists(dir + "/out.txt"));
   }
 
-  // A pipe that has given one byte more than a level file and stays open: the tool refuses it at once,
-  // without waiting for its end.
+  // A pipe that holds one byte more than a level file and stays open: the tool refuses it without reading
+  // from it or waiting for its end. The wait is bounded only so that a tool that waits cannot hang the test.
   int fds[2];
   ASSERT_EQ(pipe(fds), 0);
   pid_t child = fork();
@@ -141,7 +142,6 @@ TEST(LevelTool, DumpRefusesAFileOfTheWrongSize) {
           (dir + "/out.txt").c_str(), static_cast<char *>(nullptr));
     _exit(127);
   }
-  close(fds[0]);
   std::string bytes(LEVEL_BYTES + 1, '\0');
   ASSERT_EQ(write(fds[1], bytes.data(), bytes.size()), static_cast<ssize_t>(bytes.size()));
   int status = 0;
@@ -150,9 +150,13 @@ TEST(LevelTool, DumpRefusesAFileOfTheWrongSize) {
     ended = waitpid(child, &status, WNOHANG) == child;
     if (!ended) usleep(10000);
   }
+  int unread = 0;
+  ASSERT_EQ(ioctl(fds[0], FIONREAD, &unread), 0);
   close(fds[1]);
   if (!ended) waitpid(child, &status, 0);
+  close(fds[0]);
   EXPECT_TRUE(ended) << "the tool waited for the end of the pipe";
+  EXPECT_EQ(unread, static_cast<int>(bytes.size())) << "the tool read from the pipe";
   EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 1);
 }
 
