@@ -14,10 +14,14 @@ class Damage : public testing::Test {
   }
 };
 
-// One frame as the game loop runs it for damage: the countdown first, then the tests.
-void frame() {
-  if (you.hurt_time > 0) you.hurt_time--;
-  check_enemy_hit();
+// Play begun with the player standing on a floor where the fixture put it, so that the game's own frame
+// rules can run for a while without it falling away.
+rules_play standing_play() {
+  lay_wall_row(20);
+  you.y = 20 * TILE - PLAYER_H;
+  rules_play play;
+  play.begin();
+  return play;
 }
 
 TEST_F(Damage, TwoEnemiesAndASpikeTakeOnePoint) {
@@ -50,12 +54,13 @@ TEST_F(Damage, EnemyContactBox) {
 }
 
 TEST_F(Damage, KeptTouchingHurtsEveryTwoHundredFrames) {
+  rules_play play = standing_play();
   enemy[0] = standing_enemy(you.x, you.y);
   spike[0] = spike_rec{you.x, you.y, 3, SPIKE_SINKING};
   std::vector<int> hit_frames;
   for (int f = 0; f <= 600; f++) {
     int before = you.health;
-    frame();
+    play.frames(1);
     if (you.health != before) hit_frames.push_back(f);
     // Protected frames never put the counter back.
     if (f > 0 && f < 200) {
@@ -170,16 +175,15 @@ TEST_F(Damage, AnEnemyOfAKindWithoutAPictureStillMovesAndHurts) {
   for (int32_t kind : {0, ENEMY_KINDS + 1, INT32_MIN}) {
     SCOPED_TRACE(kind);
     SetUp();
+    rules_play play = standing_play();
     enemy[3] = standing_enemy(you.x + 11, you.y, kind);
     enemy[3].move = MOVE_HORIZONTAL;
     enemy[3].dir = 0;
     enemy[3].x_turn1 = you.x - 50;
-    move_enemies();
+    play.frames(1);
     EXPECT_EQ(enemy[3].x, you.x + 10);
-    frame();
     EXPECT_EQ(you.health, START_HEALTH);
-    move_enemies();
-    frame();
+    play.frames(1);
     EXPECT_EQ(you.health, START_HEALTH - 1);
   }
 }
