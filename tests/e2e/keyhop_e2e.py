@@ -1491,7 +1491,26 @@ def case_best_ghost(game):
                       % (frame, first_difference(shown, want, raced.scale)))
 
 
+def case_assisted_best(game):
+    """At half speed a won level's best time is marked as assisted on the winning screen and kept apart."""
+    looks = game.looks
+    ink, black = looks.rgb(COL_BACKGROUND), looks.rgb(COL_BLACK)
+    game.wait_screen("the level's first frame", status_bar_shown(looks))
+    game.hold("Right")
+    best = "NEW BEST TIME (ASSISTED)"
+    game.wait_screen("the winning screen", lambda shot: shot.text_at(
+        looks, best, SCREEN_W // 2 - GLYPH * len(best) // 2, 152, ink, black))
+    game.release("Right")
+    game.hold("Return")
+    expect_end(game, 0)
+    with open(os.path.join(game.workdir, "state", "keyhop", "records")) as f:
+        kept = [line.split()[0] for line in f if not line.startswith("#")]
+    if len(kept) != 1 or not re.fullmatch(r"level-[0-9a-f]{16}-assisted", kept[0]):
+        raise Failure("the records hold %r, not one assisted level" % kept)
+
+
 CASES = {
+    "assisted_best": case_assisted_best,
     "best_ghost": case_best_ghost,
     "record_level": case_record_level,
     "record_campaign": case_record_campaign,
@@ -1528,9 +1547,10 @@ CASE_ARGS = {
     "record_signal": ["--record", RECORDING, "g/long.maz"],
     "close_record": ["--record", RECORDING, "g/long.maz"],
     "best_ghost": ["--record", RECORDING, "g/long.maz"],
+    "assisted_best": ["g/win.maz"],
 }
 # What the cases add to the game's environment.
-CASE_ENV = {"best_ghost": {"KEYHOP_TIMER": "on"}}
+CASE_ENV = {"best_ghost": {"KEYHOP_TIMER": "on"}, "assisted_best": {"KEYHOP_TIMER": "on", "KEYHOP_SPEED": "50"}}
 # The game's files a case needs beside the test levels.
 CASE_FILES = {"watch_win": (WATCHED_LEVEL,), "watch_frame": (WATCHED_LEVEL,)}
 
