@@ -6,18 +6,11 @@
 # two. Not part of scripts/test.sh: it fetches a few hundred MB from the machine's Debian mirror.
 #
 #     scripts/clean-room.sh [OUT]    # OUT (default build-clean-room) receives the .deb and the logs
-set -euo pipefail
-cd "$(dirname "$0")/.."
+. "$(dirname "$0")/lib.sh"
 out=$(realpath -m "${1:-build-clean-room}")
-
+install_missing mmdebstrap dpkg-dev
 sudo=""
 [ "$(id -u)" -ne 0 ] && sudo="sudo"
-for p in mmdebstrap dpkg-dev; do
-  if ! dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed'; then
-    $sudo apt-get update -qq
-    DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -qq --no-install-recommends "$p"
-  fi
-done
 
 # shellcheck source=/dev/null
 . /etc/os-release
