@@ -98,4 +98,22 @@ TEST(Files, BigEndianNumbersStopAtTheEnd) {
   EXPECT_EQ(value, 0x9au);
 }
 
+// The settings, the progress and the best times count their lines from these, so a line number in a
+// message is off when a blank line or the last line is lost.
+TEST(Files, TextLinesKeepBlankLinesAndALastLineWithoutItsEnd) {
+  using lines = std::vector<std::string>;
+  const struct {
+    const char *text;
+    lines want;
+  } cases[] = {
+      {"", {}},
+      {"\n", {""}},
+      {"a", {"a"}},
+      {"a\n", {"a"}},
+      {"a\n\nb", {"a", "", "b"}},
+      {"a\r\nb\n\n", {"a\r", "b", ""}},
+  };
+  for (const auto &c : cases) EXPECT_EQ(text_lines(c.text), c.want) << excerpt(c.text);
+}
+
 }  // namespace

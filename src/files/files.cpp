@@ -150,6 +150,17 @@ std::vector<word_rec> split_words(const std::string &line, const char *blanks) {
   return words;
 }
 
+std::vector<std::string> text_lines(const std::string &text) {
+  std::vector<std::string> lines;
+  size_t at = 0;
+  while (at < text.size()) {
+    size_t end = std::min(text.find('\n', at), text.size());
+    lines.push_back(text.substr(at, end - at));
+    at = end + 1;
+  }
+  return lines;
+}
+
 bool big_endian_reader::number(size_t width, uint32_t &value) {
   if (left() < width) return false;
   value = 0;

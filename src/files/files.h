@@ -81,6 +81,10 @@ struct word_rec {
 // The words of line, separated by any of the characters in blanks.
 std::vector<word_rec> split_words(const std::string &line, const char *blanks);
 
+// The lines of text, split at each '\n'; a last line without one counts, and an ending '\n' adds no
+// empty line.
+std::vector<std::string> text_lines(const std::string &text);
+
 // Big-endian numbers read from bytes[at, end), as the library's datafiles hold them.
 struct big_endian_reader {
   const std::string &bytes;

@@ -65,13 +65,8 @@ static progress_map read_progress_file(const std::string &folder, bool report) {
                   why.c_str());
     return {};
   }
-  size_t at = 0;
   int line_number = 0;
-  while (at < text.size()) {
-    size_t end = text.find('\n', at);
-    if (end == std::string::npos) end = text.size();
-    std::string line = text.substr(at, end - at);
-    at = end + 1;
+  for (const std::string &line : text_lines(text)) {
     line_number++;
     if (line.empty() || line[0] == '#') continue;
     std::string path;

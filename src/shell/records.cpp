@@ -78,13 +78,8 @@ static records_map read_records_file(const std::string &folder, bool report) {
       std::printf("The best times %s cannot be read (%s); they are ignored.\n", file.c_str(), why.c_str());
     return {};
   }
-  size_t at = 0;
   int line_number = 0;
-  while (at < text.size()) {
-    size_t end = text.find('\n', at);
-    if (end == std::string::npos) end = text.size();
-    std::string line = text.substr(at, end - at);
-    at = end + 1;
+  for (const std::string &line : text_lines(text)) {
     line_number++;
     if (line.empty() || line[0] == '#') continue;
     std::string id;

@@ -168,13 +168,8 @@ struct line_message {
 static std::vector<file_entry> scan_lines(const std::string &text, const std::string &file,
                                           std::vector<line_message> &messages) {
   std::vector<file_entry> entries;
-  size_t start = 0;
   int line_no = 0;
-  while (start < text.size()) {
-    size_t end = text.find('\n', start);
-    if (end == std::string::npos) end = text.size();
-    std::string line = text.substr(start, end - start);
-    start = end + 1;
+  for (std::string line : text_lines(text)) {
     line_no++;
     if (!line.empty() && line.back() == '\r') line.pop_back();
     std::string at = file + ":" + std::to_string(line_no) + ": ";
