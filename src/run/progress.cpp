@@ -57,24 +57,22 @@ static bool parse_line(const std::string &line, std::string &path, int &position
 static progress_map read_progress_file(const std::string &folder, bool report) {
   progress_map saved;
   std::string file = folder + "/" + PROGRESS_NAME;
-  std::string text, why;
-  state_read got = read_state_file(file, PROGRESS_MAX_BYTES, text, why);
+  std::vector<state_line> lines;
+  std::string why;
+  state_read got = read_state_lines(file, PROGRESS_MAX_BYTES, lines, why);
   if (got != STATE_READ_OK) {
     if (report && got == STATE_READ_FAILED)
       std::printf("The saved campaign progress %s cannot be read (%s); it is ignored.\n", file.c_str(),
                   why.c_str());
     return {};
   }
-  int line_number = 0;
-  for (const std::string &line : text_lines(text)) {
-    line_number++;
-    if (line.empty() || line[0] == '#') continue;
+  for (const state_line &line : lines) {
     std::string path;
     int position;
-    if (!parse_line(line, path, position)) {
+    if (!parse_line(line.text, path, position)) {
       if (report)
         std::printf("The saved campaign progress %s is damaged at line %d; it is ignored.\n", file.c_str(),
-                    line_number);
+                    line.number);
       return {};
     }
     saved[path] = position;

@@ -33,11 +33,18 @@ static std::string size_words(long bytes) {
   return bytes % MIB == 0 ? std::to_string(bytes / MIB) + " MiB" : std::to_string(bytes) + " bytes";
 }
 
-state_read read_state_file(const std::string &file, long max_bytes, std::string &text, std::string &why) {
+state_read read_state_lines(const std::string &file, long max_bytes, std::vector<state_line> &lines,
+                            std::string &why) {
   file_read got = read_regular_file(file, (size_t)max_bytes);
-  text.clear();
+  lines.clear();
+  int number = 0;
   switch (got.status) {
-    case READ_OK: text = std::move(got.bytes); return STATE_READ_OK;
+    case READ_OK:
+      for (std::string &line : text_lines(got.bytes)) {
+        number++;
+        if (!line.empty() && line[0] != '#') lines.push_back({number, std::move(line)});
+      }
+      return STATE_READ_OK;
     case READ_MISSING: why = std::strerror(got.error); return STATE_READ_MISSING;
     case READ_FAILED: why = std::strerror(got.error); return STATE_READ_FAILED;
     case READ_TOO_LARGE: why = "larger than " + size_words(max_bytes); return STATE_READ_FAILED;

@@ -2,11 +2,19 @@
 #pragma once
 
 #include <string>
+#include <vector>
+
+// A line of a state file with its number, counted from 1.
+struct state_line {
+  int number;
+  std::string text;
+};
 
 // A read takes only a plain file of at most max_bytes (never waiting on a pipe in its place) and says why
-// not; a missing file is no fault.
+// not; a missing file is no fault. It gives the file's lines but blank ones and '#' comments.
 enum state_read { STATE_READ_OK, STATE_READ_MISSING, STATE_READ_FAILED };
-state_read read_state_file(const std::string &file, long max_bytes, std::string &text, std::string &why);
+state_read read_state_lines(const std::string &file, long max_bytes, std::vector<state_line> &lines,
+                            std::string &why);
 // Makes the folder where it is missing and takes its lock file lock_name, waiting for every other run
 // that holds it; the lock's descriptor, which closing gives back, or -1 with errno set.
 int lock_state_folder(const std::string &folder, const char *lock_name);

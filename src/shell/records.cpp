@@ -71,23 +71,21 @@ static bool parse_line(const std::string &line, std::string &id, long &frames) {
 static records_map read_records_file(const std::string &folder, bool report) {
   records_map kept;
   std::string file = folder + "/" + RECORDS_NAME;
-  std::string text, why;
-  state_read got = read_state_file(file, RECORDS_MAX_BYTES, text, why);
+  std::vector<state_line> lines;
+  std::string why;
+  state_read got = read_state_lines(file, RECORDS_MAX_BYTES, lines, why);
   if (got != STATE_READ_OK) {
     if (report && got == STATE_READ_FAILED)
       std::printf("The best times %s cannot be read (%s); they are ignored.\n", file.c_str(), why.c_str());
     return {};
   }
-  int line_number = 0;
-  for (const std::string &line : text_lines(text)) {
-    line_number++;
-    if (line.empty() || line[0] == '#') continue;
+  for (const state_line &line : lines) {
     std::string id;
     long frames;
-    if (!parse_line(line, id, frames)) {
+    if (!parse_line(line.text, id, frames)) {
       if (report)
         std::printf("The best times %s are damaged at line %d; they are ignored.\n", file.c_str(),
-                    line_number);
+                    line.number);
       return {};
     }
     kept[id] = frames;
