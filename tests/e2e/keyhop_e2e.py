@@ -615,9 +615,10 @@ def case_lose_replay(game):
     expect_end(game, 0)
 
 
-def case_campaign(game):
+def play_two_level_campaign(game, name):
+    """Chooses the campaign name and wins both its levels, the second by walking Left."""
     looks = game.looks
-    choose(game, "tour.cpn")
+    choose(game, name)
     game.wait_screen("the first level", play_screen(looks))
     walk_to_win(game, looks, "Right")
     continue_to_level(game, looks)
@@ -627,16 +628,13 @@ def case_campaign(game):
     expect_end(game, 0)
 
 
+def case_campaign(game):
+    play_two_level_campaign(game, "tour.cpn")
+
+
 def case_own_campaign(game):
     """A campaign in a folder of its own, chosen in the selector: its names are found beside it."""
-    looks = game.looks
-    choose(game, "../own/mine.cpn")
-    game.wait_screen("the first level", play_screen(looks))
-    walk_to_win(game, looks, "Right")
-    continue_to_level(game, looks)
-    walk_to_win(game, looks, "Left")
-    game.hold("Return")
-    expect_end(game, 0)
+    play_two_level_campaign(game, "../own/mine.cpn")
 
 
 def case_esc_play(game):
