@@ -1,6 +1,7 @@
 // The picture on a desktop: the scale and place chosen, the exact enlargement, the mouse through the scaling.
 #include <cstring>
 #include <string>
+#include <vector>
 
 #include "input/clock.h"
 #include "input/input.h"
@@ -189,6 +190,7 @@ TEST_F(Display, TheEnlargedPictureIsTheLibrarysStretchThroughThePalette) {
     expect_library_stretch(p, context);
     // The next frame changes a few rows only.
     rectfill(buff, 10, 50, 200, 52, COL_SHOT);
+    putpixel(buff, 0, 120, COL_SHOT);
     putpixel(buff, SCREEN_W_PX - 1, SCREEN_H_PX - 1, COL_BACKGROUND);
     show_frame();
     expect_library_stretch(p, context + ", a few rows changed");
@@ -198,6 +200,47 @@ TEST_F(Display, TheEnlargedPictureIsTheLibrarysStretchThroughThePalette) {
     expect_library_stretch(p, context + ", a new palette");
   }
   set_palette(default_palette);
+}
+
+// The changed parts of a frame reach the window in one request, or in two where the second spares more
+// than a row of the picture: the floor scrolling with the timer ticking at the bottom right, say.
+TEST(Bands, TheChangedSpansGoInTheFewestPixels) {
+  struct span_at {
+    int top, bottom, first, last;
+  };
+  struct {
+    const char *what;
+    std::vector<span_at> changed;
+    std::vector<picture_band> want;
+  } cases[] = {
+      {"nothing changed", {}, {}},
+      {"one pixel", {{70, 70, 33, 33}}, {{70, 70, 33, 33}}},
+      {"the floor and the timer",
+       {{151, 153, 0, 319}, {155, 157, 3, 317}, {159, 165, 0, 319}, {193, 199, 312, 318}},
+       {{151, 165, 0, 319}, {193, 199, 312, 318}}},
+      {"rows two apart: a second request spares only a row",
+       {{10, 10, 0, 319}, {12, 12, 0, 319}},
+       {{10, 12, 0, 319}}},
+      {"corners", {{0, 0, 5, 6}, {199, 199, 300, 301}}, {{0, 0, 5, 6}, {199, 199, 300, 301}}},
+      {"a sprite above a wide strip: the split falls between them",
+       {{20, 35, 100, 115}, {36, 40, 0, 319}, {41, 60, 0, 319}},
+       {{20, 35, 100, 115}, {36, 60, 0, 319}}},
+  };
+  for (auto &c : cases) {
+    row_span spans[SCREEN_H_PX];
+    for (auto &s : spans) s = {1, 0};
+    for (auto &a : c.changed)
+      for (int y = a.top; y <= a.bottom; y++) spans[y] = {a.first, a.last};
+    picture_band bands[BANDS_MAX];
+    int n = plan_bands(spans, bands);
+    ASSERT_EQ(n, (int)c.want.size()) << c.what;
+    for (int b = 0; b < n; b++) {
+      EXPECT_EQ(bands[b].top, c.want[b].top) << c.what << ", band " << b;
+      EXPECT_EQ(bands[b].bottom, c.want[b].bottom) << c.what << ", band " << b;
+      EXPECT_EQ(bands[b].left, c.want[b].left) << c.what << ", band " << b;
+      EXPECT_EQ(bands[b].right, c.want[b].right) << c.what << ", band " << b;
+    }
+  }
 }
 
 TEST_F(Display, EndScreensAreShownAtTheSameScale) {

@@ -130,43 +130,101 @@ static void learn_colours(int depth) {
 
 // A scale known when compiled lets the compiler write each block of a row in one go.
 template <typename PIXEL, int SCALE>
-static void widen_by(const uint8_t *src, PIXEL *dst, const PIXEL *colour) {
-  for (int x = 0; x < SCREEN_W_PX; x++, dst += SCALE) {
+static void widen_by(const uint8_t *src, int count, PIXEL *dst, const PIXEL *colour) {
+  for (int x = 0; x < count; x++, dst += SCALE) {
     PIXEL c = colour[src[x]];
     for (int k = 0; k < SCALE; k++) dst[k] = c;
   }
 }
 
 template <typename PIXEL>
-static void widen(const uint8_t *src, int scale, const PIXEL *colour) {
+static void widen(const uint8_t *src, int count, int scale, const PIXEL *colour) {
   PIXEL *dst = (PIXEL *)wide_row.data();
   switch (scale) {
-    case 1: widen_by<PIXEL, 1>(src, dst, colour); return;
-    case 2: widen_by<PIXEL, 2>(src, dst, colour); return;
-    case 3: widen_by<PIXEL, 3>(src, dst, colour); return;
-    case 4: widen_by<PIXEL, 4>(src, dst, colour); return;
-    case 5: widen_by<PIXEL, 5>(src, dst, colour); return;
-    case 6: widen_by<PIXEL, 6>(src, dst, colour); return;
+    case 1: widen_by<PIXEL, 1>(src, count, dst, colour); return;
+    case 2: widen_by<PIXEL, 2>(src, count, dst, colour); return;
+    case 3: widen_by<PIXEL, 3>(src, count, dst, colour); return;
+    case 4: widen_by<PIXEL, 4>(src, count, dst, colour); return;
+    case 5: widen_by<PIXEL, 5>(src, count, dst, colour); return;
+    case 6: widen_by<PIXEL, 6>(src, count, dst, colour); return;
   }
-  for (int x = 0; x < SCREEN_W_PX; x++, dst += scale)
+  for (int x = 0; x < count; x++, dst += scale)
     for (int k = 0; k < scale; k++) dst[k] = colour[src[x]];
 }
 
 // Three bytes a pixel have no integer type of their own.
-static void widen_24(const uint8_t *src, int scale) {
+static void widen_24(const uint8_t *src, int count, int scale) {
   uint8_t *dst = wide_row.data();
-  for (int x = 0; x < SCREEN_W_PX; x++)
+  for (int x = 0; x < count; x++)
     for (int k = 0; k < scale; k++, dst += 3) std::memcpy(dst, colour24[src[x]], 3);
 }
 
-// A row of palette indices, coloured and widened into wide_row in one pass.
-static void widen_row(const uint8_t *src, int bytes, int scale) {
+// count palette indices of a row, coloured and widened into wide_row in one pass.
+static void widen_row(const uint8_t *src, int count, int bytes, int scale) {
   switch (bytes) {
-    case 1: widen<uint8_t>(src, scale, colour8); break;
-    case 2: widen<uint16_t>(src, scale, colour16); break;
-    case 3: widen_24(src, scale); break;
-    default: widen<uint32_t>(src, scale, colour32); break;
+    case 1: widen<uint8_t>(src, count, scale, colour8); break;
+    case 2: widen<uint16_t>(src, count, scale, colour16); break;
+    case 3: widen_24(src, count, scale); break;
+    default: widen<uint32_t>(src, count, scale, colour32); break;
   }
+}
+
+// Where two rows of palette indices first and last differ, eight pixels at a time while they agree.
+static row_span changed_span(const uint8_t *a, const uint8_t *b) {
+  constexpr int STEP = (int)sizeof(uint64_t);
+  int first = 0, last = SCREEN_W_PX - 1;
+  for (uint64_t p, q; first + STEP <= SCREEN_W_PX; first += STEP) {
+    std::memcpy(&p, a + first, STEP);
+    std::memcpy(&q, b + first, STEP);
+    if (p != q) break;
+  }
+  while (first < SCREEN_W_PX && a[first] == b[first]) first++;
+  for (uint64_t p, q; last - STEP + 1 > first; last -= STEP) {
+    std::memcpy(&p, a + last - STEP + 1, STEP);
+    std::memcpy(&q, b + last - STEP + 1, STEP);
+    if (p != q) break;
+  }
+  while (last > first && a[last] == b[last]) last--;
+  return {first, last};
+}
+
+int plan_bands(const row_span *spans, picture_band *bands) {
+  int rows[SCREEN_H_PX], n = 0;
+  for (int y = 0; y < SCREEN_H_PX; y++)
+    if (spans[y].first <= spans[y].last) rows[n++] = y;
+  if (n == 0) return 0;
+  // The columns of the changed rows up to each one, and from each one on.
+  int head_left[SCREEN_H_PX], head_right[SCREEN_H_PX], tail_left[SCREEN_H_PX], tail_right[SCREEN_H_PX];
+  for (int i = 0; i < n; i++) {
+    const row_span &s = spans[rows[i]];
+    head_left[i] = i > 0 ? std::min(head_left[i - 1], s.first) : s.first;
+    head_right[i] = i > 0 ? std::max(head_right[i - 1], s.last) : s.last;
+  }
+  for (int i = n - 1; i >= 0; i--) {
+    const row_span &s = spans[rows[i]];
+    tail_left[i] = i < n - 1 ? std::min(tail_left[i + 1], s.first) : s.first;
+    tail_right[i] = i < n - 1 ? std::max(tail_right[i + 1], s.last) : s.last;
+  }
+  auto area = [](int top, int bottom, int left, int right) {
+    return (bottom - top + 1) * (right - left + 1);
+  };
+  int best_area = area(rows[0], rows[n - 1], head_left[n - 1], head_right[n - 1]), split = -1;
+  // A second request pays for itself only when it spares more than a row of the picture.
+  for (int i = 0; i + 1 < n; i++) {
+    int two = area(rows[0], rows[i], head_left[i], head_right[i]) +
+              area(rows[i + 1], rows[n - 1], tail_left[i + 1], tail_right[i + 1]);
+    if (two + SCREEN_W_PX < best_area) {
+      best_area = two + SCREEN_W_PX;
+      split = i;
+    }
+  }
+  if (split < 0) {
+    bands[0] = {rows[0], rows[n - 1], head_left[n - 1], head_right[n - 1]};
+    return 1;
+  }
+  bands[0] = {rows[0], rows[split], head_left[split], head_right[split]};
+  bands[1] = {rows[split + 1], rows[n - 1], tail_left[split + 1], tail_right[split + 1]};
+  return 2;
 }
 
 // The window's own image, of the picture's size and the window's pixel format, which the changed rows of
@@ -225,15 +283,17 @@ static XImage *create_window_image(int w, int h) {
   return image;
 }
 
-// Picture rows first .. last of the window image onto the window.
-static void put_window_rows(int first, int last) {
-  int w = SCREEN_W_PX * picture.scale;
-  int top = first * picture.scale, h = (last - first + 1) * picture.scale;
+// A band of the window image onto the window.
+static void put_window_band(const picture_band &band) {
+  int scale = picture.scale;
+  int left = band.left * scale, top = band.top * scale;
+  int w = (band.right - band.left + 1) * scale, h = (band.bottom - band.top + 1) * scale;
   if (window_shm_attached)
-    XShmPutImage(_xwin.display, _xwin.window, _xwin.gc, window_image, 0, top, picture.x, picture.y + top, w,
-                 h, False);
+    XShmPutImage(_xwin.display, _xwin.window, _xwin.gc, window_image, left, top, picture.x + left,
+                 picture.y + top, w, h, False);
   else
-    XPutImage(_xwin.display, _xwin.window, _xwin.gc, window_image, 0, top, picture.x, picture.y + top, w, h);
+    XPutImage(_xwin.display, _xwin.window, _xwin.gc, window_image, left, top, picture.x + left,
+              picture.y + top, w, h);
 }
 
 // The server asks for a part of the window again: the library draws its screen there, which holds the
@@ -245,7 +305,7 @@ static void redraw_window(int x, int y, int w, int h) {
   int last = std::min(SCREEN_H_PX - 1, (y + h - 1 - picture.y) / scale);
   if (window_image != nullptr && x < picture.x + SCREEN_W_PX * scale && x + w > picture.x && first <= last &&
       y + h > picture.y) {
-    put_window_rows(first, last);
+    put_window_band({first, last, 0, SCREEN_W_PX - 1});
     XFlush(_xwin.display);
   }
 }
@@ -279,10 +339,10 @@ static bool window_image_serves() {
   return window_image != nullptr && (_mouse_screen == nullptr || (gfx_capabilities & GFX_HW_CURSOR) != 0);
 }
 
-// Each picture pixel becomes a block of scale x scale screen pixels: a row is coloured and widened in
-// one pass and copied to its lines, the same pixels the library's stretch_blit gives, without its general
-// stepping. Rows the screen already shows, through the same palette, are left alone; the rows between the
-// first and the last that changed reach the window in one request.
+// Each picture pixel becomes a block of scale x scale screen pixels: the changed part of a row is
+// coloured and widened in one pass and copied to its lines, the same pixels the library's stretch_blit
+// gives, without its general stepping. What the screen already shows, through the same palette, is left
+// alone; the changed parts reach the window in one request, or two where that spares most of the copy.
 static void show_picture(BITMAP *bmp) {
   int depth = bitmap_color_depth(screen);
   if (shown == nullptr) shown = create_bitmap_ex(PICTURE_DEPTH, SCREEN_W_PX, SCREEN_H_PX);
@@ -305,30 +365,41 @@ static void show_picture(BITMAP *bmp) {
   }
   int bytes = (depth + 7) / 8;
   int scale = picture.scale;
-  size_t row_bytes = (size_t)SCREEN_W_PX * scale * bytes;
+  size_t pixel_bytes = (size_t)scale * bytes;
   size_t left = own ? 0 : (size_t)picture.x * bytes;
-  if (wide_row.size() < row_bytes) wide_row.resize(row_bytes);
+  if (wide_row.size() < SCREEN_W_PX * pixel_bytes) wide_row.resize(SCREEN_W_PX * pixel_bytes);
   if (!own) acquire_bitmap(screen);
-  int first = SCREEN_H_PX, last = -1;
+  row_span spans[SCREEN_H_PX];
   for (int y = 0; y < SCREEN_H_PX; y++) {
-    if (shown_whole && std::memcmp(bmp->line[y], shown->line[y], SCREEN_W_PX) == 0) continue;
+    row_span &span = spans[y];
+    span = {0, SCREEN_W_PX - 1};
+    if (shown_whole) {
+      if (std::memcmp(bmp->line[y], shown->line[y], SCREEN_W_PX) == 0) {
+        span = {1, 0};
+        continue;
+      }
+      span = changed_span(bmp->line[y], shown->line[y]);
+    }
     std::memcpy(shown->line[y], bmp->line[y], SCREEN_W_PX);
-    first = std::min(first, y);
-    last = y;
-    widen_row(bmp->line[y], bytes, scale);
+    int count = span.last - span.first + 1;
+    widen_row(bmp->line[y] + span.first, count, bytes, scale);
     const uint8_t *row = wide_row.data();
     for (int k = 0; k < scale; k++) {
       uint8_t *line =
           own ? (uint8_t *)window_image->data + (size_t)(y * scale + k) * window_image->bytes_per_line
               : (uint8_t *)bmp_write_line(screen, picture.y + y * scale + k);
-      std::memcpy(line + left, row, row_bytes);
+      std::memcpy(line + left + span.first * pixel_bytes, row, count * pixel_bytes);
     }
   }
-  if (own && first <= last) {
-    XLOCK();
-    put_window_rows(first, last);
-    XFlush(_xwin.display);
-    XUNLOCK();
+  if (own) {
+    picture_band bands[BANDS_MAX];
+    int count = plan_bands(spans, bands);
+    if (count > 0) {
+      XLOCK();
+      for (int b = 0; b < count; b++) put_window_band(bands[b]);
+      XFlush(_xwin.display);
+      XUNLOCK();
+    }
   }
   if (!own) {
     bmp_unwrite_line(screen);

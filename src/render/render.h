@@ -195,6 +195,23 @@ int picture_y_at(int screen_y);
 // Puts the finished frame on the screen: coloured once at 320 x 200 into the screen's pixel format,
 // then enlarged by the picture's scale.
 void show_frame();
+// The columns first .. last of a picture row that changed since the last frame shown; first > last for a
+// row that did not.
+struct row_span {
+  int first;
+  int last;
+};
+// Picture rows top .. bottom and columns left .. right, the part of a frame sent to the window at once.
+struct picture_band {
+  int top;
+  int bottom;
+  int left;
+  int right;
+};
+constexpr int BANDS_MAX = 2;
+// Bands that cover every changed span of a frame's SCREEN_H_PX rows with the fewest pixels, a second one
+// only where it spares more than a row of the picture; how many (none when nothing changed).
+int plan_bands(const row_span *spans, picture_band *bands);
 // How many requests the game has sent to the X server so far, counted by X itself; 0 without a window.
 long x_requests_sent();
 // The screen lost what it showed or is another one: the next picture is drawn whole, not only the rows
