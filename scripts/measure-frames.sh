@@ -4,9 +4,10 @@
 . "$(dirname "$0")/lib.sh"
 install_deps
 configure build
-build build play keyhop_e2e_probe
+build build play keyhop_e2e_probe keyhop_e2e_bare
 status=0
-timeout 1200 python3 tests/e2e/keyhop_e2e.py --game-dir build/game --probe build/tests/keyhop_e2e_probe measure ||
+timeout 1200 python3 tests/e2e/keyhop_e2e.py --game-dir build/game --probe build/tests/keyhop_e2e_probe \
+  --bare build/tests/keyhop_e2e_bare measure ||
   status=1
 
 # The assist speed at 50 %: the same frame log, each frame twice as long.

@@ -202,8 +202,8 @@ TEST_F(Display, TheEnlargedPictureIsTheLibrarysStretchThroughThePalette) {
   set_palette(default_palette);
 }
 
-// The changed parts of a frame reach the window in one request, or in two where the second spares more
-// than a row of the picture: the floor scrolling with the timer ticking at the bottom right, say.
+// The changed parts of a frame reach the window in one request, or in two where the second spares much:
+// the floor scrolling with the timer ticking at the bottom right, say.
 TEST(Bands, TheChangedSpansGoInTheFewestPixels) {
   struct span_at {
     int top, bottom, first, last;
@@ -221,6 +221,9 @@ TEST(Bands, TheChangedSpansGoInTheFewestPixels) {
       {"rows two apart: a second request spares only a row",
        {{10, 10, 0, 319}, {12, 12, 0, 319}},
        {{10, 12, 0, 319}}},
+      {"the scrolling floor, whose last rows are a little narrower: a second request would spare 7 %",
+       {{151, 153, 0, 319}, {155, 157, 3, 317}, {159, 161, 0, 319}, {163, 165, 3, 317}},
+       {{151, 165, 0, 319}}},
       {"corners", {{0, 0, 5, 6}, {199, 199, 300, 301}}, {{0, 0, 5, 6}, {199, 199, 300, 301}}},
       {"a sprite above a wide strip: the split falls between them",
        {{20, 35, 100, 115}, {36, 40, 0, 319}, {41, 60, 0, 319}},

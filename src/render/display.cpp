@@ -209,11 +209,13 @@ int plan_bands(const row_span *spans, picture_band *bands) {
     return (bottom - top + 1) * (right - left + 1);
   };
   int best_area = area(rows[0], rows[n - 1], head_left[n - 1], head_right[n - 1]), split = -1;
-  // A second request pays for itself only when it spares more than a row of the picture.
+  // A second request pays for itself only when it spares more than a row of the picture and more than a
+  // quarter of the one band's pixels.
+  const int one = best_area;
   for (int i = 0; i + 1 < n; i++) {
     int two = area(rows[0], rows[i], head_left[i], head_right[i]) +
               area(rows[i + 1], rows[n - 1], tail_left[i + 1], tail_right[i + 1]);
-    if (two + SCREEN_W_PX < best_area) {
+    if (two + SCREEN_W_PX < best_area && 4 * two < 3 * one) {
       best_area = two + SCREEN_W_PX;
       split = i;
     }

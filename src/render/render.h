@@ -210,7 +210,8 @@ struct picture_band {
 };
 constexpr int BANDS_MAX = 2;
 // Bands that cover every changed span of a frame's SCREEN_H_PX rows with the fewest pixels, a second one
-// only where it spares more than a row of the picture; how many (none when nothing changed).
+// only where it spares more than a row of the picture and more than a quarter of the pixels of one band;
+// how many (none when nothing changed).
 int plan_bands(const row_span *spans, picture_band *bands);
 // How many requests the game has sent to the X server so far, counted by X itself; 0 without a window.
 long x_requests_sent();

@@ -1608,10 +1608,16 @@ def context_switches(pid):
 def watch(game, seconds):
     """The game's and the X server's shares of one core and the game's context switches a second over
     the next seconds."""
-    pids = (game.proc.pid, game.server.proc.pid)
-    t0, c0, s0 = time.monotonic(), [process_seconds(p) for p in pids], context_switches(game.proc.pid)
+    return watch_pids(game.proc.pid, game.server.proc.pid, seconds)
+
+
+def watch_pids(client, server, seconds):
+    """A client's and the X server's shares of one core and the client's context switches a second over
+    the next seconds."""
+    pids = (client, server)
+    t0, c0, s0 = time.monotonic(), [process_seconds(p) for p in pids], context_switches(client)
     time.sleep(seconds)
-    t1, c1, s1 = time.monotonic(), [process_seconds(p) for p in pids], context_switches(game.proc.pid)
+    t1, c1, s1 = time.monotonic(), [process_seconds(p) for p in pids], context_switches(client)
     return {"game": (c1[0] - c0[0]) / (t1 - t0), "x": (c1[1] - c0[1]) / (t1 - t0),
             "switches": (s1 - s0) / (t1 - t0), "start": t0}
 
@@ -1666,6 +1672,63 @@ def measure_run(args, server, workdir, env, level, scrolling):
     return got
 
 
+# Two frames of the plain scrolling level, the view under way, whose changed rows the bare client sends.
+SCROLL_FRAME = 200
+
+
+def scroll_band(args, workdir):
+    """The first and last picture rows that change from one frame to the next while the plain level
+    scrolls, from the headless runner's pictures."""
+    write_scroll_levels(workdir)
+    replay = os.path.join(workdir, "scroll.rep")
+    with open(replay, "w") as f:
+        f.write("%d R\n" % (SCROLL_FRAME + 1))
+    pictures = [os.path.join(workdir, "scroll-%d.bmp" % n) for n in (SCROLL_FRAME, SCROLL_FRAME + 1)]
+    subprocess.run([os.path.abspath(os.path.join(args.game_dir, "keyhop-replay")), "--frame", str(SCROLL_FRAME),
+                    pictures[0],
+                    "--frame", str(SCROLL_FRAME + 1), pictures[1], "scroll.maz", replay], cwd=workdir,
+                   capture_output=True, timeout=EXIT_WAIT_S, check=True)
+    rows = []
+    for path in pictures:
+        with open(path, "rb") as f:
+            data = f.read()
+        start, = struct.unpack("<I", data[10:14])
+        stride = (SCREEN_W + 3) // 4 * 4
+        rows.append([data[start + (SCREEN_H - 1 - y) * stride:][:SCREEN_W] for y in range(SCREEN_H)])
+    changed = [y for y in range(SCREEN_H) if rows[0][y] != rows[1][y]]
+    if not changed:
+        raise Failure("the plain level's view does not move")
+    return changed[0], changed[-1]
+
+
+def bare_geometry(label, server):
+    """The window's size, the picture's place in it and its scale for one of MEASURE_RUNS."""
+    if label.startswith("5"):
+        scale = min(server.width // SCREEN_W, server.height // SCREEN_H)
+        return (server.width, server.height, (server.width - SCREEN_W * scale) // 2,
+                (server.height - SCREEN_H * scale) // 2, scale)
+    scale = int(label)
+    return SCREEN_W * scale, SCREEN_H * scale, 0, 0, scale
+
+
+def measure_bare(args, server, label, band):
+    """The bare client sending the scrolling band at the game's pace, and the X server meanwhile."""
+    frames = int((SCROLL_SETTLE_S + MEASURE_SCROLL_S + 1.0) * 1000 / FRAME_MIN_MS)
+    command = [args.bare] + [str(v) for v in bare_geometry(label, server) + band + (frames,)]
+    proc = start_program(command, env=server.env, stderr=subprocess.PIPE)
+    try:
+        time.sleep(SCROLL_SETTLE_S)
+        got = watch_pids(proc.pid, server.proc.pid, MEASURE_SCROLL_S)
+        _, err = proc.communicate(timeout=EXIT_WAIT_S)
+    finally:
+        if proc.poll() is None:
+            proc.kill()
+            proc.wait()
+    if proc.returncode != 0:
+        raise Failure("the bare client ended with status %d: %s" % (proc.returncode, err.decode().strip()))
+    return got
+
+
 def median_of(runs, key):
     values = [r[key] for r in runs if r[key] is not None]
     return statistics.median(values) if values else None
@@ -1680,6 +1743,7 @@ def measure(args, workdir):
     kinds = (("standing", FIRST_SHIPPED_LEVEL, False), ("scrolling", "scroll.maz", True),
              ("crowded", "crowd.maz", True))
     runs = {}
+    band = scroll_band(args, workdir) if args.bare else None
     try:
         for round_number in range(MEASURE_ROUNDS):
             for label, env in MEASURE_RUNS:
@@ -1688,6 +1752,8 @@ def measure(args, workdir):
                     os.makedirs(folder)
                     runs.setdefault((label, kind), []).append(measure_run(args, server, folder, env, level,
                                                                           scrolling))
+                if band:
+                    runs.setdefault((label, "bare"), []).append(measure_bare(args, server, label, band))
     finally:
         server.stop()
 
@@ -1730,7 +1796,31 @@ def measure(args, workdir):
         if ratio > limit:
             print("MISSED: %s above %.2f times scale 1" % (label, limit))
             ok = False
+    if band:
+        print_bare(runs, band, both, pct)
     return ok
+
+
+def print_bare(runs, band, both, pct):
+    """The bare client's table, and how far the X server alone rises over scale 1 against the rise the
+    targets allow the game and the X server together."""
+    print()
+    print("A bare client sending picture rows %d to %d, the rows the plain level changes a frame, enlarged "
+          "at each scale in one request a frame, and nothing else:" % band)
+    print()
+    print("| scale | bare client | X server | both |")
+    print("|---|---|---|---|")
+    x_alone = {}
+    for label, _ in MEASURE_RUNS:
+        bare = runs[(label, "bare")]
+        x_alone[label.split()[0]] = median_of(bare, "x")
+        print("| %s | %s | %s | %s |" % (label, pct(median_of(bare, "game")), pct(median_of(bare, "x")),
+                                         pct(statistics.median(r["game"] + r["x"] for r in bare))))
+    for name, label, limit in (("4", "scale 4", SCALE4_LIMIT), ("5", "fullscreen", FULLSCREEN_LIMIT)):
+        print("%s over scale 1: the target allows the game and the X server %.2f points more, they took %.2f "
+              "more; for the bare client's band the X server alone took %.2f more"
+              % (label, 100 * (limit - 1) * both["1"], 100 * (both[name] - both["1"]),
+                 100 * (x_alone[name] - x_alone["1"])))
 
 
 # --- the assist speed: the frames' lengths at half the game's pace -------------------------------------
@@ -1764,6 +1854,7 @@ def main():
     parser = argparse.ArgumentParser(description=__doc__, formatter_class=argparse.RawDescriptionHelpFormatter)
     parser.add_argument("--game-dir", required=True, help="the built game folder")
     parser.add_argument("--probe", required=True, help="the keyhop_e2e_probe program")
+    parser.add_argument("--bare", help="the keyhop_e2e_bare program, for the measurement's bare client")
     parser.add_argument("--wrapper", default="", help="a command line the program is started under")
     parser.add_argument("--build-dir", help="the build folder to install, for the installed case")
     parser.add_argument("--closer", help="the keyhop_e2e_close program, for the cases that close the window")
