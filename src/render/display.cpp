@@ -208,19 +208,19 @@ int plan_bands(const row_span *spans, picture_band *bands) {
   auto area = [](int top, int bottom, int left, int right) {
     return (bottom - top + 1) * (right - left + 1);
   };
-  int best_area = area(rows[0], rows[n - 1], head_left[n - 1], head_right[n - 1]), split = -1;
-  // A second request pays for itself only when it spares more than a row of the picture and more than a
-  // quarter of the one band's pixels.
-  const int one = best_area;
+  const int one = area(rows[0], rows[n - 1], head_left[n - 1], head_right[n - 1]);
+  int two = INT_MAX, split = -1;
   for (int i = 0; i + 1 < n; i++) {
-    int two = area(rows[0], rows[i], head_left[i], head_right[i]) +
-              area(rows[i + 1], rows[n - 1], tail_left[i + 1], tail_right[i + 1]);
-    if (two + SCREEN_W_PX < best_area && 4 * two < 3 * one) {
-      best_area = two + SCREEN_W_PX;
+    int split_area = area(rows[0], rows[i], head_left[i], head_right[i]) +
+                     area(rows[i + 1], rows[n - 1], tail_left[i + 1], tail_right[i + 1]);
+    if (split_area < two) {
+      two = split_area;
       split = i;
     }
   }
-  if (split < 0) {
+  // A second request pays for itself only when it spares more than a row of the picture and more than a
+  // quarter of the one band's pixels.
+  if (split < 0 || two + SCREEN_W_PX >= one || 4 * two >= 3 * one) {
     bands[0] = {rows[0], rows[n - 1], head_left[n - 1], head_right[n - 1]};
     return 1;
   }
@@ -229,9 +229,9 @@ int plan_bands(const row_span *spans, picture_band *bands) {
   return 2;
 }
 
-// The window's own image, of the picture's size and the window's pixel format, which the changed rows of
-// a frame reach in one request. Without it (an 8-bit screen, a format the library converts, a pointer the
-// library draws into its screen, no X at all) the picture goes through the library's screen, which sends
+// The window's own image, of the picture's size and the window's pixel format, which the changed parts of
+// a frame reach in one request or two. Without it (an 8-bit screen, a format the library converts, a pointer
+// the library draws into its screen, no X at all) the picture goes through the library's screen, which sends
 // every changed line on its own.
 static XImage *window_image;
 static XShmSegmentInfo window_shm;
