@@ -1110,8 +1110,8 @@ def frame_rows(game, replay, frame):
     return bmp_rows(game, bmp)
 
 
-def bmp_rows(game, bmp):
-    """The runner's picture in a .bmp file, in the window's colours."""
+def bmp_indices(bmp):
+    """The runner's picture in a .bmp file, its rows of palette indices from the top."""
     with open(bmp, "rb") as f:
         data = f.read()
     # An 8-bit picture, rows bottom up, each padded to four bytes.
@@ -1120,7 +1120,12 @@ def bmp_rows(game, bmp):
     if (w, h, data[28]) != (SCREEN_W, SCREEN_H, 8):
         raise Failure("the runner's picture is not 320 x 200 at 8 bits")
     stride = (w + 3) // 4 * 4
-    return [[game.looks.shown[i] for i in data[start + (h - 1 - y) * stride:][:w]] for y in range(h)]
+    return [data[start + (h - 1 - y) * stride:][:w] for y in range(h)]
+
+
+def bmp_rows(game, bmp):
+    """The runner's picture in a .bmp file, in the window's colours."""
+    return [[game.looks.shown[i] for i in row] for row in bmp_indices(bmp)]
 
 
 def wait_picture(game, what, rows):
@@ -1688,13 +1693,7 @@ def scroll_band(args, workdir):
                     pictures[0],
                     "--frame", str(SCROLL_FRAME + 1), pictures[1], "scroll.maz", replay], cwd=workdir,
                    capture_output=True, timeout=EXIT_WAIT_S, check=True)
-    rows = []
-    for path in pictures:
-        with open(path, "rb") as f:
-            data = f.read()
-        start, = struct.unpack("<I", data[10:14])
-        stride = (SCREEN_W + 3) // 4 * 4
-        rows.append([data[start + (SCREEN_H - 1 - y) * stride:][:SCREEN_W] for y in range(SCREEN_H)])
+    rows = [bmp_indices(path) for path in pictures]
     changed = [y for y in range(SCREEN_H) if rows[0][y] != rows[1][y]]
     if not changed:
         raise Failure("the plain level's view does not move")
