@@ -1,4 +1,5 @@
-// The window's events taken by the game once a frame during play, while the library's own thread rests.
+// The window's events taken by the game once a frame during play and on the end screens, while the
+// library's own thread rests.
 #include <allegro.h>
 // After the library's header: its X resources and its background thread.
 #include <xalleg.h>
@@ -8,7 +9,8 @@
 #include "input/input.h"
 
 // The library's background thread wakes every millisecond to look at the window ten times a second;
-// during play the game looks once a frame instead and the thread sleeps. The library's sound mixing
+// from the first frame of play to the end of the run the game looks once a frame instead and the thread
+// sleeps. The library's sound mixing
 // runs on that thread too, so with a sound device playing the thread keeps its pace.
 static bool taking;
 static bool let_go_registered;

@@ -10,8 +10,6 @@
 #include "run/frame_wait.h"
 #include "sound/sound.h"
 
-static constexpr int LOOK_WAIT_MS = 1;
-
 // The game's next run after one that failed draws into the same bitmaps.
 void display_screen::opening_done() {
   show_mouse(nullptr);
@@ -31,7 +29,7 @@ void display_screen::play_begins() {
   take_window_events_by_frame(true);
 }
 
-void display_screen::play_ends() { take_window_events_by_frame(false); }
+display_screen::~display_screen() { take_window_events_by_frame(false); }
 
 void display_screen::sounds(uint32_t events) { play_sounds(events); }
 
@@ -40,4 +38,5 @@ void display_screen::frame_end() {
   frame_log_frame_end(last_end_ns_);
 }
 
-void display_screen::look_wait() { rest(LOOK_WAIT_MS); }
+// The end screens look at the keys once a frame, as the runner does, not a thousand times a second.
+void display_screen::look_wait() { wait_frame_end(last_end_ns_); }

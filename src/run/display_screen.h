@@ -7,10 +7,12 @@
 
 class display_screen : public run_screen {
  public:
+  // The window's events are the game's own from the first frame of play to the end of the run, its end
+  // screens included; after it the library takes them again, for the dialogs.
+  ~display_screen() override;
   void opening_done() override;
   void level_starts(bool first) override;
   void play_begins() override;
-  void play_ends() override;
   void sounds(uint32_t events) override;
   void frame_end() override;
   void look_wait() override;

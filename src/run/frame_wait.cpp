@@ -20,3 +20,8 @@ void wait_frame_end(int64_t &last_end_ns) {
   }
   last_end_ns = monotonic_ns();
 }
+
+void rest_a_frame() {
+  int64_t now = monotonic_ns();
+  wait_frame_end(now);
+}

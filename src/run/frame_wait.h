@@ -14,3 +14,5 @@ int64_t frame_length_ns();
 // Sleeps until frame_length_ns() has passed since last_end_ns on the monotonic clock, then puts the time it
 // woke into last_end_ns, so that no frame is ever shorter than that.
 void wait_frame_end(int64_t &last_end_ns);
+// Sleeps one frame's length, for the loops that only look at the keys: a paused or finished watch.
+void rest_a_frame();

@@ -118,7 +118,6 @@ bool game_run::start_level_or_end() {
 }
 
 void game_run::enter_end_screen(run_phase screen) {
-  screen_.play_ends();
   phase_ = screen;
   draw_end_screen(screen == PHASE_LOST ? LOST_MESSAGE : WON_MESSAGE);
   screen_.end_screen_drawn(screen, counts_);

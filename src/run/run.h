@@ -65,10 +65,8 @@ class run_screen {
   virtual void opening_done() {}
   // A level starts; first is false for every level after the run's first.
   virtual void level_starts(bool first) { (void)first; }
-  // Play of a level begins (once it is read, before its first frame is set up) and ends (before its end
-  // screen is drawn).
+  // Play of a level begins (once it is read, before its first frame is set up).
   virtual void play_begins() {}
-  virtual void play_ends() {}
   // An end screen (PHASE_LOST or PHASE_WON) is drawn in buff and not yet shown: the screen may draw over it.
   virtual void end_screen_drawn(run_phase screen, const run_counts &counts) {
     (void)screen;

@@ -23,7 +23,6 @@
 #include "world/world.h"
 
 static constexpr int FAST_FRAMES = 4;  // frames played in each frame's time while Space is held
-static constexpr int WATCH_PAUSE_REST_MS = 1;
 // The records' ghost file cannot hold more frames than the longest replay.
 static constexpr long GHOST_MAX_BYTES = 64L << 20;
 
@@ -59,7 +58,7 @@ bool watching_source::next(uint32_t &held) {
       }
     }
     if (!paused) break;
-    rest(WATCH_PAUSE_REST_MS);
+    rest_a_frame();
   }
   fast_ = ::held(ACT_SHOOT);
   // The replay's own pauses are in its frames: the window losing the focus is no part of them.
@@ -220,7 +219,7 @@ static const char *outcome_on_signal(run_phase last) {
 // The last picture of a replay stays until the watcher lets it go.
 static void wait_for_watcher() {
   do {
-    rest(WATCH_PAUSE_REST_MS);
+    rest_a_frame();
     input_poll();
   } while (!held(ACT_QUIT) && !held(ACT_CONTINUE) && window_closed == 0 && quit_signal == 0);
 }

@@ -867,6 +867,16 @@ def case_quick_keys(game):
     expect_end(game, 0)
 
 
+def case_quick_keys_won(game):
+    """On the winning screen too the game takes the window's events once a frame, and Enter let go before
+    the next look still leaves the screen: a single level's run ends (M48)."""
+    choose(game, "win.maz")
+    game.wait_screen("the level's first frame", play_screen(game.looks))
+    walk_to_win(game, game.looks, "Right")
+    quick_tap(game, "Return")
+    expect_end(game, 0)
+
+
 def win_first_level_and_quit(game):
     choose(game, "tour.cpn")
     game.wait_screen("the first level", play_screen(game.looks))
@@ -948,6 +958,15 @@ def case_close_play(game):
     expect_end(game, 0)
 
 
+def case_close_won(game):
+    """Closing the window on the winning screen ends the run, as Esc does there."""
+    choose(game, "win.maz")
+    game.wait_screen("the level's first frame", play_screen(game.looks))
+    walk_to_win(game, game.looks, "Right")
+    game.close_window()
+    expect_end(game, 0)
+
+
 def case_close_progress(game):
     """Closing the window on the campaign's question takes Start over, as Esc does, and play then ends at
     once: the saved place is asked for again on the next start."""
@@ -964,7 +983,7 @@ def case_close_progress(game):
 
 
 CLOSE_CASES = {"close_selector": case_close_selector, "close_message": case_close_message,
-               "close_play": case_close_play, "close_progress": case_close_progress,
+               "close_play": case_close_play, "close_won": case_close_won, "close_progress": case_close_progress,
                "close_record": lambda game: case_close_record(game)}
 
 
@@ -1537,6 +1556,7 @@ CASES = {
     "cli_campaign": case_cli_campaign,
     "pause": case_pause,
     "quick_keys": case_quick_keys,
+    "quick_keys_won": case_quick_keys_won,
     "selector_readable": case_selector_readable,
     **CLOSE_CASES,
 }
@@ -1649,18 +1669,23 @@ def frames_since(frames, seconds):
     return taken
 
 
-def measure_run(args, server, workdir, env, level, scrolling):
-    """The game started on a level, standing or walking right with the view moving in every frame."""
+def measure_run(args, server, workdir, env, level, scrolling, won=False):
+    """The game started on a level, standing or walking right with the view moving in every frame, or
+    walking right onto the exit and standing on the winning screen."""
     log_path = os.path.join(workdir, "frames.log")
     game = Game(args, workdir, server=server, env=dict(env, KEYHOP_FRAME_LOG=log_path))
     try:
         shutil.copy2(os.path.join(args.game_dir, FIRST_SHIPPED_LEVEL), game.folder)
         write_scroll_levels(game.folder)
+        write_test_levels(game.folder)
         choose(game, level)
         game.wait_screen("the level's first frame", status_bar_shown(game.looks))
         if scrolling:
             game.hold("Right")
             time.sleep(SCROLL_SETTLE_S)
+        if won:
+            game.hold("Right")
+            game.wait_screen("the winning screen", end_screen(game.looks, WIN))
         got = watch(game, MEASURE_SCROLL_S if scrolling else MEASURE_STAND_S)
         game.hold("Escape")
         status, _ = game.wait_exit()
@@ -1740,7 +1765,7 @@ def measure(args, workdir):
     in its frame wait (M19) misses the standing limits."""
     server = Server(workdir, MEASURE_SCREEN)
     kinds = (("standing", FIRST_SHIPPED_LEVEL, False), ("scrolling", "scroll.maz", True),
-             ("crowded", "crowd.maz", True))
+             ("crowded", "crowd.maz", True), ("won", "win.maz", False))
     runs = {}
     band = scroll_band(args, workdir) if args.bare else None
     try:
@@ -1750,7 +1775,7 @@ def measure(args, workdir):
                     folder = os.path.join(workdir, "%d-%s-%s" % (round_number, label.split()[0], kind))
                     os.makedirs(folder)
                     runs.setdefault((label, kind), []).append(measure_run(args, server, folder, env, level,
-                                                                          scrolling))
+                                                                          scrolling, kind == "won"))
                 if band:
                     runs.setdefault((label, "bare"), []).append(measure_bare(args, server, label, band))
     finally:
@@ -1760,27 +1785,32 @@ def measure(args, workdir):
         return "%.1f %%" % (100 * value)
 
     print("| scale | standing: game | X server | switches/s | scrolling: game | X server | game + X "
-          "| X requests a frame | crowded: game | game + X | frames: min | median | max |")
-    print("|---|---|---|---|---|---|---|---|---|---|---|---|---|")
+          "| X requests a frame | crowded: game | game + X | winning screen: game | switches/s "
+          "| frames: min | median | max |")
+    print("|---|---|---|---|---|---|---|---|---|---|---|---|---|---|---|")
     ok = True
     both = {}
     for label, _ in MEASURE_RUNS:
-        stand, scroll, crowd = (runs[(label, kind)] for kind, _, _ in kinds)
-        frames = [ms for r in stand + scroll + crowd for ms in r["frames"]]
+        stand, scroll, crowd, won = (runs[(label, kind)] for kind, _, _ in kinds)
+        frames = [ms for r in stand + scroll + crowd + won for ms in r["frames"]]
         median = statistics.median(frames)
         requests = median_of(scroll, "requests")
         both[label.split()[0]] = statistics.median(r["game"] + r["x"] for r in scroll)
         row = (label, pct(median_of(stand, "game")), pct(median_of(stand, "x")), "%.0f" % median_of(stand, "switches"),
                pct(median_of(scroll, "game")), pct(median_of(scroll, "x")), pct(both[label.split()[0]]),
                "%.2f" % requests if requests is not None else "not counted", pct(median_of(crowd, "game")),
-               pct(statistics.median(r["game"] + r["x"] for r in crowd)), "%.3f" % min(frames), "%.3f" % median,
-               "%.3f" % max(frames))
+               pct(statistics.median(r["game"] + r["x"] for r in crowd)), pct(median_of(won, "game")),
+               "%.0f" % median_of(won, "switches"), "%.3f" % min(frames), "%.3f" % median, "%.3f" % max(frames))
         print("| " + " | ".join(row) + " |")
         if median_of(stand, "game") > STANDING_LIMIT:
             print("MISSED: %s: standing above %s of a core" % (label, pct(STANDING_LIMIT)))
             ok = False
         if median_of(stand, "switches") > SWITCHES_LIMIT:
             print("MISSED: %s: more than %d context switches a second standing" % (label, SWITCHES_LIMIT))
+            ok = False
+        if median_of(won, "game") > STANDING_LIMIT or median_of(won, "switches") > SWITCHES_LIMIT:
+            print("MISSED: %s: the winning screen above %s of a core or %d context switches a second"
+                  % (label, pct(STANDING_LIMIT), SWITCHES_LIMIT))
             ok = False
         if requests is None or requests > REQUESTS_LIMIT:
             print("MISSED: %s: more than %d X requests a scrolling frame" % (label, REQUESTS_LIMIT))
