@@ -10,8 +10,8 @@
 
 // The library's background thread wakes every millisecond to look at the window ten times a second;
 // from the first frame of play to the end of the run the game looks once a frame instead and the thread
-// sleeps. The library's sound mixing
-// runs on that thread too, so with a sound device playing the thread keeps its pace.
+// sleeps. The library's sound mixing runs on that thread too, so with a sound device playing the thread
+// keeps its pace.
 static bool taking;
 static bool let_go_registered;
 // Keys pressed in this look, and keys held for one frame because they were let go in the same look.

@@ -81,7 +81,7 @@ class run_screen {
   virtual void sounds(uint32_t events) { (void)events; }
   // The rest of a frame of play: the display sleeps until the frame's time is up.
   virtual void frame_end() {}
-  // Between two looks of an end screen: the display sleeps a moment.
+  // Between two looks of an end screen: the display sleeps out a frame.
   virtual void look_wait() {}
 };
 
