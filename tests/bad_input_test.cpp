@@ -162,10 +162,10 @@ TEST(BadInput, MoreThanAHundredSpikeTiles) {
   // Column by column: the hundredth tile is column 1, row 49.
   EXPECT_EQ(spike[SPIKE_COUNT - 1].x, 1 * TILE + SPIKE_INSET);
   EXPECT_EQ(spike[SPIKE_COUNT - 1].y, 49 * TILE);
-  int after_start = std::rand();
-  std::srand(1);
-  for (int i = 0; i < 2 * SPIKE_COUNT; i++) std::rand();
-  EXPECT_EQ(after_start, std::rand()) << "two draws for each of the hundred slots, none for the rest";
+  int after_start = next_random();
+  seed_random(1);
+  for (int i = 0; i < 2 * SPIKE_COUNT; i++) next_random();
+  EXPECT_EQ(after_start, next_random()) << "two draws for each of the hundred slots, none for the rest";
   start_and_play(PLAY_FRAMES);
 }
 

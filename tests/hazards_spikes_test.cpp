@@ -1,5 +1,4 @@
 // Spike slots: emptying, placement with its random draws, and the sinking and rising cycle.
-#include <cstdlib>
 #include <vector>
 
 #include "support.h"
@@ -37,11 +36,11 @@ TEST_F(Spikes, EmptyingKeepsDirAndRestartsTheSlots) {
 TEST_F(Spikes, PlacementTakesSlotsInCallOrderWithTwoDrawsEach) {
   const int cells[][2] = {{3, 2}, {3, 50}, {4, 0}, {4, 7}, {99, 99}, {0, 0}};
   for (const auto &c : cells) place_spike(c[0], c[1]);
-  std::srand(1);
+  seed_random(1);
   for (int i = 0; i < 6; i++) {
     SCOPED_TRACE(i);
-    int r = std::rand();
-    int r2 = std::rand();
+    int r = next_random();
+    int r2 = next_random();
     EXPECT_EQ(spike[i].x, cells[i][0] * 16 + 4);
     EXPECT_EQ(spike[i].y, cells[i][1] * 16);
     EXPECT_EQ(spike[i].height, r % 40);
@@ -54,13 +53,13 @@ TEST_F(Spikes, PlacementGoesOnWithTheGeneratorAcrossLevelStarts) {
   place_spike(5, 5);
   empty_spikes();
   place_spike(5, 5);
-  std::srand(1);
-  for (int skipped = 0; skipped < 2; skipped++) std::rand();
-  EXPECT_EQ(spike[0].height, std::rand() % 40);
-  EXPECT_EQ(spike[0].dir, std::rand() % 2);
+  seed_random(1);
+  for (int skipped = 0; skipped < 2; skipped++) next_random();
+  EXPECT_EQ(spike[0].height, next_random() % 40);
+  EXPECT_EQ(spike[0].dir, next_random() % 2);
 }
 
-// Spike tiles beyond the hundredth get no slot and draw nothing from rand (M5).
+// Spike tiles beyond the hundredth get no slot and draw nothing from the generator (M5).
 TEST_F(Spikes, TilesBeyondTheHundredthAreIgnored) {
   for (int i = 0; i < 130; i++) place_spike(i / MAP_H, i % MAP_H);
   for (int i = 0; i < SPIKE_COUNT; i++) {
@@ -68,13 +67,13 @@ TEST_F(Spikes, TilesBeyondTheHundredthAreIgnored) {
     EXPECT_EQ(spike[i].y, (i % MAP_H) * 16);
   }
   // The ignored tiles take nothing from the generator.
-  std::srand(1);
-  for (int skipped = 0; skipped < 2 * SPIKE_COUNT; skipped++) std::rand();
-  int next = std::rand();
-  std::srand(1);
+  seed_random(1);
+  for (int skipped = 0; skipped < 2 * SPIKE_COUNT; skipped++) next_random();
+  int next = next_random();
+  seed_random(1);
   empty_spikes();
   for (int i = 0; i < 130; i++) place_spike(1, 1);
-  EXPECT_EQ(std::rand(), next);
+  EXPECT_EQ(next_random(), next);
 }
 
 // Heights after each call that advances, starting from a fresh toggle.

@@ -1,6 +1,4 @@
 // The spikes: their slots, their placement at level start and their sinking and rising.
-#include <cstdlib>
-
 #include "hazards/hazards.h"
 #include "world/world.h"
 
@@ -23,14 +21,14 @@ void empty_spikes() {
 }
 
 void place_spike(int col, int row) {
-  // Mended (M5): spike tiles beyond the hundredth get no slot and draw nothing from rand.
+  // Mended (M5): spike tiles beyond the hundredth get no slot and draw nothing from the generator.
   if (next_slot >= SPIKE_COUNT) return;
   spike_rec &s = spike[next_slot++];
   s.x = col * TILE + SPIKE_INSET;
   s.y = row * TILE;
   // Two separate statements: the height takes the first draw, the direction the second.
-  s.height = std::rand() % SPIKE_LOW;
-  s.dir = std::rand() % SPIKE_DIRS;
+  s.height = next_random() % SPIKE_LOW;
+  s.dir = next_random() % SPIKE_DIRS;
 }
 
 void move_spikes() {

@@ -1,7 +1,6 @@
 // Bringing the whole game back to its state at program start.
 #include "run/reset.h"
 
-#include <cstdlib>
 #include <cstring>
 
 #include "hazards/hazards.h"
@@ -35,8 +34,8 @@ void reset_play() {
   campaign_position = 0;
   forget_progress();
   pause_level_start();
-  // An unseeded generator runs as if seeded with 1.
-  std::srand(1);
+  // The rules' generator as it is before anything draws from it.
+  seed_random(1);
 }
 
 void reset_run() {

@@ -80,3 +80,10 @@ bool read_level_file(const char *name, void *enemy_block, size_t enemy_bytes);
 // The message for a file that cannot be opened, and printing it.
 std::string missing_message(const char *name);
 void print_missing(const char *name);
+
+// The rules' random numbers: from 0 to RANDOM_MAX, the GNU C library's rand sequence on every platform,
+// so that the spikes' phases, and with them every recording, are the same wherever keyhop runs. Until it
+// is first seeded it gives the sequence of seed 1; a seed of 0 counts as 1.
+constexpr int32_t RANDOM_MAX = 2147483647;
+void seed_random(uint32_t seed);
+int32_t next_random();
