@@ -19,10 +19,10 @@
 #include "output.h"
 #include "player/player.h"
 #include "render/render.h"
-#include "shell/replay_input.h"
 #include "run/campaign.h"
 #include "run/reset.h"
 #include "run/run.h"
+#include "shell/replay_input.h"
 #include "shell/startup.h"
 #include "world/world.h"
 
