@@ -1,6 +1,7 @@
 // The datafile built from the art, and the check that keeps a wrong datafile from reaching play.
 #include <sys/stat.h>
 
+#include <cmath>
 #include <cstdint>
 #include <cstdlib>
 #include <fstream>
@@ -49,6 +50,47 @@ bool uses_colour(BITMAP *b, int c) {
     for (int x = 0; x < b->w; x++)
       if (getpixel(b, x, y) == c) return true;
   return false;
+}
+
+// A palette colour in CIE L*a*b* (sRGB, D65 white), for distances as the eye sees them.
+struct lab_colour {
+  double l, a, b;
+};
+
+lab_colour lab(int index) {
+  auto linear = [](int part) {
+    double v = part / 63.0;
+    return v <= 0.04045 ? v / 12.92 : std::pow((v + 0.055) / 1.055, 2.4);
+  };
+  const RGB &c = colour(index);
+  double r = linear(c.r), g = linear(c.g), b = linear(c.b);
+  double x = (0.4124 * r + 0.3576 * g + 0.1805 * b) / 0.95047;
+  double y = 0.2126 * r + 0.7152 * g + 0.0722 * b;
+  double z = (0.0193 * r + 0.1192 * g + 0.9505 * b) / 1.08883;
+  auto f = [](double t) { return t > 216.0 / 24389 ? std::cbrt(t) : t * 24389 / 3132 + 4.0 / 29; };
+  return {116 * f(y) - 16, 500 * (f(x) - f(y)), 200 * (f(y) - f(z))};
+}
+
+// CIE 1976 colour difference: about 2 is just noticeable, 20 and more reads as another colour.
+double delta_e(int a, int b) {
+  lab_colour p = lab(a), q = lab(b);
+  return std::sqrt((p.l - q.l) * (p.l - q.l) + (p.a - q.a) * (p.a - q.a) + (p.b - q.b) * (p.b - q.b));
+}
+
+// The colours that cover at least a tenth of a picture: what the eye takes a wall to be made of.
+std::vector<int> main_colours(BITMAP *b) {
+  std::vector<int> uses(PAL_SIZE, 0), main;
+  for (int y = 0; y < b->h; y++)
+    for (int x = 0; x < b->w; x++) uses[getpixel(b, x, y)]++;
+  for (int c = 0; c < PAL_SIZE; c++)
+    if (uses[c] * 10 >= b->w * b->h) main.push_back(c);
+  return main;
+}
+
+double nearest(int c, const std::vector<int> &colours) {
+  double least = 1e9;
+  for (int o : colours) least = std::min(least, delta_e(c, o));
+  return least;
 }
 
 TEST(BuiltDatafile, HoldsEveryObjectWithItsKindAndSize) {
@@ -162,6 +204,48 @@ TEST(BuiltDatafile, TheBeetleStandsOutAgainstBrickAndTheRedsAreNotBricks) {
       if (!uses_colour(brick, c)) continue;
       EXPECT_FALSE(uses_colour(picture(r.object), c)) << r.what << " uses brick's " << c;
     }
+}
+
+const struct {
+  const char *what;
+  int object;
+} WALLS[] = {{"brick", OBJ_WALL1}, {"stone", OBJ_WALL2}, {"steel", OBJ_WALL3}};
+
+// The player stands and jumps beside every wall: none of his colours is a wall's, and each lies 20 or
+// more from what every wall is made of, so he never merges with the wall he touches.
+TEST(BuiltDatafile, ThePlayerHasColoursOfHisOwn) {
+  ASSERT_NE(game_data(), nullptr);
+  for (int frame : {OBJ_PLAYER1, OBJ_PLAYER2})
+    for (int c = 1; c < PAL_SIZE; c++) {
+      if (!uses_colour(picture(frame), c)) continue;
+      for (const auto &w : WALLS) {
+        EXPECT_FALSE(uses_colour(picture(w.object), c))
+            << "object " << frame << " uses " << w.what << "'s " << c;
+        EXPECT_GE(nearest(c, main_colours(picture(w.object))), 20)
+            << "object " << frame << ", colour " << c << ", against " << w.what;
+      }
+    }
+}
+
+// Turrets sit in stone and brick walls: on average over its pixels, the turret lies 15 or more from the
+// nearest of the wall's colours.
+TEST(BuiltDatafile, TheTurretStandsOutAgainstStoneAndBrick) {
+  ASSERT_NE(game_data(), nullptr);
+  BITMAP *turret = picture(OBJ_TURRET);
+  for (int wall : {OBJ_WALL1, OBJ_WALL2}) {
+    std::vector<int> ground = main_colours(picture(wall));
+    double sum = 0;
+    int painted = 0;
+    for (int y = 0; y < turret->h; y++)
+      for (int x = 0; x < turret->w; x++) {
+        int c = getpixel(turret, x, y);
+        if (c == COL_BLACK) continue;
+        sum += nearest(c, ground);
+        painted++;
+      }
+    ASSERT_GT(painted, 0);
+    EXPECT_GE(sum / painted, 15) << "against object " << wall;
+  }
 }
 
 TEST(BuiltDatafile, SpritesAreSeeThroughAroundTheirFigures) {
