@@ -1,6 +1,6 @@
 // The camera: its placement on the start position, one step at a time, and following the player.
-#include "input/clock.h"
 #include "input/input.h"
+#include "platform/clock.h"
 #include "run/campaign.h"
 #include "run/end_screens.h"
 #include "run/game_loop.h"

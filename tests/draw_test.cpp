@@ -1,8 +1,8 @@
 // Drawing the play area: the cached tile layer, its scrolling, masked tiles and the player's sprite.
 #include <cstring>
 
-#include "input/clock.h"
 #include "input/input.h"
+#include "platform/clock.h"
 #include "run/campaign.h"
 #include "run/end_screens.h"
 #include "run/game_loop.h"

@@ -5,8 +5,8 @@
 #include <fstream>
 #include <string>
 
-#include "input/clock.h"
 #include "input/input.h"
+#include "platform/clock.h"
 #include "run/campaign.h"
 #include "run/game_loop.h"
 #include "run/level_start.h"

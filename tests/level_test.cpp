@@ -5,8 +5,8 @@
 #include <iterator>
 #include <string>
 
-#include "input/clock.h"
 #include "input/input.h"
+#include "platform/clock.h"
 #include "run/campaign.h"
 #include "run/end_screens.h"
 #include "run/game_loop.h"

@@ -12,8 +12,8 @@
 #include <vector>
 
 #include "files/files.h"
-#include "input/clock.h"
 #include "input/input.h"
+#include "platform/clock.h"
 #include "run/campaign.h"
 #include "run/end_screens.h"
 #include "run/game_loop.h"

@@ -12,8 +12,8 @@
 #include <string>
 #include <vector>
 
-#include "input/clock.h"
 #include "input/input.h"
+#include "platform/clock.h"
 #include "run/campaign.h"
 #include "run/end_screens.h"
 #include "run/game_loop.h"

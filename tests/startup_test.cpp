@@ -6,8 +6,8 @@
 #include <fstream>
 #include <string>
 
-#include "input/clock.h"
 #include "input/input.h"
+#include "platform/clock.h"
 #include "run/campaign.h"
 #include "run/end_screens.h"
 #include "run/game_loop.h"

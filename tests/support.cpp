@@ -10,8 +10,8 @@
 #include <filesystem>
 #include <vector>
 
-#include "input/clock.h"
 #include "input/input.h"
+#include "platform/clock.h"
 #include "run/campaign.h"
 #include "run/end_screens.h"
 #include "run/game_loop.h"

@@ -9,9 +9,9 @@
 #include <vector>
 
 #include "hazards/hazards.h"
-#include "input/clock.h"
 #include "input/input.h"
 #include "memory_datafile.h"
+#include "platform/clock.h"
 #include "player/player.h"
 #include "render/render.h"
 #include "run/campaign.h"

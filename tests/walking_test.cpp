@@ -1,6 +1,6 @@
 // Walking left and right: the grid's edges, facing, and the walking animation.
-#include "input/clock.h"
 #include "input/input.h"
+#include "platform/clock.h"
 #include "run/campaign.h"
 #include "run/end_screens.h"
 #include "run/game_loop.h"

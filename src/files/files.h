@@ -7,6 +7,8 @@
 #include <string>
 #include <vector>
 
+#include "platform/file_system.h"
+
 // The most bytes a file of each kind may hold, far above any real one, so that a runaway file is
 // refused or cut instead of filling the memory. A level's limit is its exact size, the world's
 // LEVEL_BYTES.
@@ -46,24 +48,7 @@ std::string read_failure(read_status status, size_t max_bytes);
 // cannot be read.
 FILE *open_regular_file(const std::string &path, size_t max_bytes);
 
-// bytes as a stream of their own, for readers that take a file a line at a time; nullptr when the
-// memory for it is not there. The stream is closed with fclose.
-FILE *open_bytes(const std::string &bytes);
-
-// bytes in a file of the process's memory, sealed so that nothing can change them, under a path the
-// library's loaders can open by name; path() is empty when it could not be made.
-class sealed_bytes {
- public:
-  explicit sealed_bytes(const std::string &bytes);
-  ~sealed_bytes();
-  sealed_bytes(const sealed_bytes &) = delete;
-  sealed_bytes &operator=(const sealed_bytes &) = delete;
-  const std::string &path() const { return path_; }
-
- private:
-  int fd_ = -1;
-  std::string path_;
-};
+// open_bytes and sealed_bytes, the bytes of a file kept in memory, are the platform's.
 
 // The most characters of a file's text that a message quotes.
 constexpr size_t EXCERPT_CHARS = 40;

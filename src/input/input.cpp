@@ -3,9 +3,9 @@
 #include "input/input.h"
 
 #include <allegro.h>
-#include <unistd.h>
 
-#include "input/clock.h"
+#include "platform/clock.h"
+#include "platform/file_system.h"
 #include "player/player.h"
 
 // The joystick devices the library's Linux driver opens, in its order.
@@ -28,9 +28,6 @@ void default_action_devices() {
   action_buttons = DEFAULT_BUTTONS;
 }
 int device_held[ACTION_COUNT];
-volatile int window_closed;
-volatile int focus_lost;
-volatile std::sig_atomic_t quit_signal;
 
 uint32_t device_actions() {
   uint32_t now = 0;
@@ -81,7 +78,7 @@ void input_start() {
 
 static bool a_pad_device_is_there() {
   for (const char *device : PAD_DEVICES)
-    if (access(device, F_OK) == 0) return true;
+    if (path_exists(device)) return true;
   return false;
 }
 

@@ -3,10 +3,11 @@
 #pragma once
 
 #include <array>
-#include <csignal>
 #include <cstdint>
 #include <string>
 
+#include "platform/signals.h"
+#include "platform/window_events.h"
 #include "player/player.h"
 
 // Of the library's -128 .. 128 stick range: a resting analogue stick drifts, so only a push past this walks.
@@ -52,26 +53,11 @@ uint32_t device_actions();
 // Puts device_actions() into the rules' record of the frame's actions.
 void read_actions();
 
-// Set when the player closes the game's window; it counts as Esc wherever Esc is looked at.
-extern volatile int window_closed;
-// Set by the library when the game's window loses the focus; the run pauses play.
-extern volatile int focus_lost;
-// The number of SIGTERM, SIGINT or SIGHUP once one has come, else 0; the handler only notes it.
-extern volatile std::sig_atomic_t quit_signal;
-
 // The library's joystick n as the game reads it.
 pad_reading read_pad(int n);
 
 // Starts the library's joystick input; with no pad it takes no time and says nothing.
 void input_start();
-
-// During play (by_frame true) the game takes the window's events itself, once a frame in input_poll, so
-// that the library's background thread can sleep; false gives them back to the library, as at the end
-// of a level. Nothing changes where there is no X window or the library's sound is playing.
-void take_window_events_by_frame(bool by_frame);
-// One look at the window's events while the game takes them: keys, the focus, the close button, exposed
-// parts; a key pressed and let go since the last look counts as held until the next one.
-void take_window_events();
 
 // Once a frame: the window's events when the game takes them, then the first pad's actions, with
 // action_buttons, go into device_held; with no pad they are all let go. Then the actions go into the

@@ -9,6 +9,8 @@
 #include <vector>
 
 #include "files/files.h"
+#include "platform/dialogs.h"
+#include "platform/window.h"
 
 // Objects of the game's datafile, by index.
 enum {
@@ -57,10 +59,13 @@ constexpr int COL_STATUS_TEXT = 23;
 constexpr int COL_BACKGROUND = 50;  // the play area where no tile shows; the end screens' text
 constexpr int COL_SHOT = 250;
 constexpr int COL_SHOT_HEAD = 255;  // the shot's point, white-hot at the front of its trail
+// The selected row of the file selector's list: white on a blue bar.
+constexpr int COL_SELECTED_TEXT = 15;
+constexpr int COL_SELECTED_BAR = 49;
 
-constexpr int PICTURE_DEPTH = 8;  // the frame and everything drawn into it: palette indices
-constexpr int SCREEN_W_PX = 320;
-constexpr int SCREEN_H_PX = 200;
+// The frame and everything drawn into it: palette indices, the size of the platform's picture.
+constexpr int SCREEN_W_PX = PICTURE_W_PX;
+constexpr int SCREEN_H_PX = PICTURE_H_PX;
 constexpr int PLAY_H_PX = 192;  // the play area; the status bar takes the rows below
 constexpr int LAYER_W_PX = 352;
 constexpr int LAYER_H_PX = 232;
@@ -157,77 +162,9 @@ void draw_win_times(const win_times_rec &times);
 // A small "REPLAY" at the picture's top left corner, when a replay is being watched.
 void draw_replay_mark();
 
-// How the picture reaches the player: the library's own choice at 320 x 200, a window, or the whole
-// desktop without changing the monitor's mode.
-enum display_mode { DISPLAY_ORIGINAL, DISPLAY_WINDOW, DISPLAY_FULLSCREEN };
-constexpr int SCALE_AUTO = 0;  // the largest integer scale that fits
-constexpr int SCALE_MAX = 16;
-// Room a window frame and a desktop's panels take around a window.
-constexpr int WINDOW_ROOM_W = 40;
-constexpr int WINDOW_ROOM_H = 100;
-
-// The screen's size and where the 320 x 200 picture lies on it, enlarged by a whole number.
-struct picture_rec {
-  int screen_w;
-  int screen_h;
-  int scale;
-  int x;
-  int y;
-};
-// Until a display is opened the picture is the screen, unscaled.
-extern picture_rec picture;
-
-// The largest whole scale at which the picture fits w x h; never below 1.
-int fit_scale(int w, int h);
-// The screen to open and the picture's place on it for a display mode and scale on a desktop of that size.
-picture_rec plan_display(display_mode mode, int scale, int desktop_w, int desktop_h);
-// Opens the graphics mode and sets picture; for a window or fullscreen that cannot be had, the one-line
-// message that ends the program with status 1, else empty.
-std::string open_display(display_mode mode, int scale);
-// For the tools and the fuzz targets, which play without a window: the frame, the tile layer and a
-// memory bitmap standing for the screen.
-void open_memory_screen();
-
-// The picture position under a screen position, kept inside the picture.
-int picture_x_at(int screen_x);
-int picture_y_at(int screen_y);
-
 // Puts the finished frame on the screen: coloured once at 320 x 200 into the screen's pixel format,
 // then enlarged by the picture's scale.
 void show_frame();
-// The columns first .. last of a picture row that changed since the last frame shown; first > last for a
-// row that did not.
-struct row_span {
-  int first;
-  int last;
-};
-// Picture rows top .. bottom and columns left .. right, the part of a frame sent to the window at once.
-struct picture_band {
-  int top;
-  int bottom;
-  int left;
-  int right;
-};
-constexpr int BANDS_MAX = 2;
-// Bands that cover every changed span of a frame's SCREEN_H_PX rows with the fewest pixels, a second one
-// only where it spares more than a row of the picture and more than a quarter of the pixels of one band;
-// how many (none when nothing changed).
-int plan_bands(const row_span *spans, picture_band *bands);
-// How many requests the game has sent to the X server so far, counted by X itself; 0 without a window.
-long x_requests_sent();
-// The screen lost what it showed or is another one: the next picture is drawn whole, not only the rows
-// that changed.
-void show_whole_picture_next();
-
-// Called on every pass of a dialog's loop (the file selector, the message box), so that the shell can
-// look at what may end the game there too; nothing when not set.
-extern void (*dialog_look)();
-
-// The library's file selector, drawn at 320 x 200 and shown at the picture's scale, its mouse following
-// the scaling. Takes and returns what the library's selector does.
-int select_file(const char *message, char *path, const char *ext, int size, int w, int h);
-// A message box in the same way, built of the library's dialog parts with a line of space between its
-// text and its buttons: up to three lines of text, one or two buttons (button2 may be null) with their
-// shortcut keys; 1 or 2 for the button taken, as the library's alert returns, Esc taking the last.
-int alert_box(const char *line1, const char *line2, const char *line3, const char *button1,
-              const char *button2, int key1, int key2);
+// For the tools and the fuzz targets, which play without a window: the frame, the tile layer and a
+// memory bitmap standing for the screen.
+void open_memory_screen();

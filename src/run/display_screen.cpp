@@ -3,8 +3,8 @@
 
 #include <allegro.h>
 
-#include "input/clock.h"
 #include "input/input.h"
+#include "platform/clock.h"
 #include "render/render.h"
 #include "run/frame_log.h"
 #include "run/frame_wait.h"

@@ -6,7 +6,7 @@
 #include <cstdio>
 #include <cstdlib>
 
-#include "input/clock.h"
+#include "platform/clock.h"
 #include "render/render.h"
 
 static constexpr int FRAME_LOG_CAPACITY = 1 << 20;  // over three hours of frames

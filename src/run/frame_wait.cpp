@@ -1,10 +1,7 @@
 // The frame's wait: one sleep on the monotonic clock until the frame's deadline.
 #include "run/frame_wait.h"
 
-#include <cerrno>
-#include <ctime>
-
-#include "input/clock.h"
+#include "platform/clock.h"
 #include "run/game_loop.h"
 
 int frame_speed = SPEED_FULL;
@@ -14,10 +11,7 @@ int64_t frame_length_ns() { return (int64_t)FRAME_MS * NS_PER_MS * SPEED_FULL / 
 // Mended (M19): the frame sleeps out its time instead of keeping a processor busy, and without the library's
 // millisecond timer, which woke the game a thousand times a second to count it.
 void wait_frame_end(int64_t &last_end_ns) {
-  int64_t due = last_end_ns + frame_length_ns();
-  timespec deadline{(time_t)(due / NS_PER_S), (long)(due % NS_PER_S)};
-  while (clock_nanosleep(CLOCK_MONOTONIC, TIMER_ABSTIME, &deadline, nullptr) == EINTR) {
-  }
+  sleep_until_ns(last_end_ns + frame_length_ns());
   last_end_ns = monotonic_ns();
 }
 

@@ -2,7 +2,6 @@
 #include "run/progress.h"
 
 #include <allegro.h>
-#include <unistd.h>
 
 #include <cerrno>
 #include <cstdio>
@@ -11,6 +10,7 @@
 #include <string>
 
 #include "files/files.h"
+#include "platform/folders.h"
 #include "run/campaign.h"
 #include "run/messages.h"
 #include "run/state_files.h"
@@ -33,13 +33,7 @@ static bool progress_kept;
 
 void forget_progress() { progress_kept = false; }
 
-std::string progress_folder() {
-  const char *state = std::getenv("XDG_STATE_HOME");
-  if (state != nullptr && state[0] == '/') return std::string(state) + "/keyhop";
-  const char *home = std::getenv("HOME");
-  if (home != nullptr && home[0] != '\0') return std::string(home) + "/.local/state/keyhop";
-  return "";
-}
+std::string progress_folder() { return state_folder("keyhop"); }
 
 // "N /path" with N from 2 up; false for anything else.
 static bool parse_line(const std::string &line, std::string &path, int &position) {
@@ -89,14 +83,14 @@ progress_map read_progress(const std::string &folder) {
 static bool replace_file(const std::string &folder, const progress_map &saved) {
   std::string text = HEADER;
   for (const auto &[path, position] : saved) text += std::to_string(position) + " " + path + "\n";
-  return replace_state_file(folder, PROGRESS_NAME, text);
+  return replace_file(folder, PROGRESS_NAME, text);
 }
 
 bool store_progress(const std::string &folder, const std::string &campaign, int position) {
   // A path with a line break cannot be written as one line; such a campaign keeps no progress.
   if (campaign.find('\n') != std::string::npos) return false;
   // Runs at once take turns, so that neither loses what the other saved.
-  int lock = lock_state_folder(folder, LOCK_NAME);
+  int lock = lock_folder(folder, LOCK_NAME);
   bool ok = lock >= 0;
   if (ok) {
     // Mended (M41): a save killed before its rename left its temporary file for ever.
@@ -112,7 +106,7 @@ bool store_progress(const std::string &folder, const std::string &campaign, int 
   if (!ok)
     std::printf("The campaign progress cannot be saved in %s: %s\n", folder.c_str(), std::strerror(errno));
   std::fflush(stdout);
-  if (lock >= 0) close(lock);
+  unlock_folder(lock);
   return ok;
 }
 

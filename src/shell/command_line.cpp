@@ -2,14 +2,12 @@
 // asking for one.
 #include "shell/command_line.h"
 
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include <cstdio>
 #include <cstdlib>
 #include <optional>
 #include <string>
 
+#include "platform/file_system.h"
 #include "run/campaign.h"
 #include "shell/settings.h"
 #include "world/world.h"
@@ -108,16 +106,14 @@ bool take_command_line(int argc, char **argv, std::optional<std::string> &given,
   }
   given.reset();
   // The game moves into its own folder at start, so a relative name is taken from the caller's folder now.
-  char *here = getcwd(nullptr, 0);
-  bool found_here = here != nullptr;
+  std::string here = working_folder();
+  bool found_here = !here.empty();
   std::string path = found_here ? resolve_path(here, cmd.file) : cmd.file;
   for (std::string *replay : {&cmd.record, &cmd.watch})
     if (found_here && !replay->empty()) *replay = resolve_path(here, *replay);
-  std::free(here);
   if (!cmd.has_file) return true;
-  struct stat st;
   // A folder is missing as a level, as it is when chosen in the file selector.
-  if (!found_here || stat(path.c_str(), &st) != 0 || S_ISDIR(st.st_mode)) {
+  if (!found_here || !path_exists(path) || is_folder(path)) {
     print_missing(path.c_str());
     status = 1;
     return false;

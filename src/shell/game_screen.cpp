@@ -3,7 +3,6 @@
 #include "shell/game_screen.h"
 
 #include <allegro.h>
-#include <unistd.h>
 
 #include <cerrno>
 #include <cstring>
@@ -12,6 +11,7 @@
 #include "files/files.h"
 #include "hazards/hazards.h"
 #include "input/input.h"
+#include "platform/file_system.h"
 #include "player/player.h"
 #include "run/campaign.h"
 #include "run/frame_wait.h"
@@ -201,7 +201,7 @@ bool recording_writable(const std::string &path, std::string &why) {
     return false;
   }
   std::string folder = whole.parent_path().string();
-  if (access(folder.empty() ? "." : folder.c_str(), W_OK | X_OK) != 0) {
+  if (!folder_writable(folder.empty() ? "." : folder)) {
     why = unwritable(path, std::strerror(errno));
     return false;
   }

@@ -2,7 +2,6 @@
 // recorded or watched), the file selector again after a chosen name that could not be played, and the
 // program's end with the run's status and message.
 #include <allegro.h>
-#include <unistd.h>
 
 #include <cstdio>
 #include <cstdlib>
@@ -11,6 +10,7 @@
 #include <vector>
 
 #include "input/input.h"
+#include "platform/file_system.h"
 #include "run/messages.h"
 #include "run/reset.h"
 #include "run/run.h"
@@ -50,7 +50,7 @@ int main(int argc, char **argv) {
   char start_dir[START_DIR_SIZE];
   start_directory(argc > 0 ? argv[0] : "", start_dir);
   // A failed change leaves the game in the folder it was started in.
-  [[maybe_unused]] int changed = start_dir[0] != '\0' ? chdir(start_dir) : -1;
+  [[maybe_unused]] bool changed = start_dir[0] != '\0' && change_folder(start_dir);
   std::string chosen;
   run_outcome ended;
   if (!init_all(given ? given->c_str() : nullptr, chosen, ended)) std::exit(tell(ended));

@@ -10,9 +10,9 @@
 #include <sstream>
 
 #include "hazards/hazards.h"
+#include "platform/folders.h"
 #include "player/player.h"
 #include "run/run.h"
-#include "run/state_files.h"
 #include "shell/records.h"
 #include "world/world.h"
 
@@ -142,7 +142,7 @@ run_result result_of(const game_run &run, uint64_t path) {
 bool write_recording(const std::string &path, const std::string &text, std::string &why) {
   std::filesystem::path whole(path);
   std::string folder = whole.parent_path().string();
-  if (replace_state_file(folder.empty() ? "." : folder, whole.filename().string(), text)) return true;
+  if (replace_file(folder.empty() ? "." : folder, whole.filename().string(), text)) return true;
   why = std::strerror(errno);
   return false;
 }

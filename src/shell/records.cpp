@@ -1,14 +1,13 @@
 // Best times: the records file of the state folder and the replays of the best runs beside it.
 #include "shell/records.h"
 
-#include <unistd.h>
-
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
 
 #include "files/files.h"
 #include "hazards/hazards.h"
+#include "platform/folders.h"
 #include "run/state_files.h"
 #include "world/world.h"
 
@@ -118,7 +117,7 @@ std::optional<best_rec> best_record(const std::string &folder, const record_key 
 record_result store_record(const std::string &folder, const record_key &key, long play_frames,
                            const std::string &replay, const std::string &ghost) {
   // Runs at once take turns, so that neither loses what the other kept.
-  int lock = lock_state_folder(folder, LOCK_NAME);
+  int lock = lock_folder(folder, LOCK_NAME);
   record_result result = lock >= 0 ? RECORD_NOT_BETTER : RECORD_FAILED;
   if (lock >= 0) {
     // Mended (M41): a save killed before its rename left its temporary file for ever.
@@ -135,18 +134,18 @@ record_result store_record(const std::string &folder, const record_key &key, lon
       std::string text = HEADER;
       for (const auto &[name, frames] : kept) text += name + " " + std::to_string(frames) + "\n";
       // The run's files first: the records file never names a time whose replay is missing.
-      bool ok = replace_state_file(folder, run_name(key, play_frames, REPLAY_EXTENSION), replay) &&
-                replace_state_file(folder, run_name(key, play_frames, GHOST_EXTENSION), ghost) &&
-                replace_state_file(folder, RECORDS_NAME, text);
+      bool ok = replace_file(folder, run_name(key, play_frames, REPLAY_EXTENSION), replay) &&
+                replace_file(folder, run_name(key, play_frames, GHOST_EXTENSION), ghost) &&
+                replace_file(folder, RECORDS_NAME, text);
       if (ok && old_frames)
         for (const char *extension : {REPLAY_EXTENSION, GHOST_EXTENSION})
-          unlink((folder + "/" + run_name(key, *old_frames, extension)).c_str());
+          remove_file(folder + "/" + run_name(key, *old_frames, extension));
       result = ok ? RECORD_NEW_BEST : RECORD_FAILED;
     }
   }
   if (result == RECORD_FAILED)
     std::printf("The best time cannot be kept in %s: %s\n", folder.c_str(), std::strerror(errno));
   std::fflush(stdout);
-  if (lock >= 0) close(lock);
+  unlock_folder(lock);
   return result;
 }

@@ -18,10 +18,12 @@
 
 #include "files/files.h"
 #include "input/input.h"
+#include "platform/folders.h"
 #include "player/player.h"
 #include "render/render.h"
 
-static constexpr const char *SETTINGS_FILE = "keyhop/keyhop.cfg";
+static constexpr const char *SETTINGS_FOLDER = "keyhop";
+static constexpr const char *SETTINGS_FILE = "keyhop.cfg";
 static constexpr const char *ENV_PREFIX = "KEYHOP_";
 static constexpr int PAD_BUTTONS = 32;
 static_assert(PAD_BUTTONS == MAX_JOYSTICK_BUTTONS, "one bit of a button mask per button the library reads");
@@ -87,12 +89,8 @@ settings_rec default_settings() {
 }
 
 std::string settings_path() {
-  // Relative configuration folders are to be ignored, as the desktop's rules for them say.
-  const char *config_home = std::getenv("XDG_CONFIG_HOME");
-  if (config_home != nullptr && config_home[0] == '/') return std::string(config_home) + "/" + SETTINGS_FILE;
-  const char *home = std::getenv("HOME");
-  if (home != nullptr && home[0] != '\0') return std::string(home) + "/.config/" + SETTINGS_FILE;
-  return "";
+  std::string folder = config_folder(SETTINGS_FOLDER);
+  return folder.empty() ? "" : folder + "/" + SETTINGS_FILE;
 }
 
 // True when text is well-formed UTF-8: no stray continuation bytes, overlong forms, surrogates or

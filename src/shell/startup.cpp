@@ -2,7 +2,6 @@
 #include "shell/startup.h"
 
 #include <allegro.h>
-#include <sys/stat.h>
 
 #include <cerrno>
 #include <cstdio>
@@ -11,12 +10,13 @@
 #include <string>
 
 #include "input/input.h"
+#include "platform/display_reason.h"
+#include "platform/file_system.h"
+#include "platform/signals.h"
 #include "render/render.h"
 #include "run/frame_wait.h"
 #include "run/messages.h"
-#include "shell/display_reason.h"
 #include "shell/settings.h"
-#include "shell/signals.h"
 #include "sound/sound.h"
 #include "world/world.h"
 
@@ -82,6 +82,7 @@ bool init_all(const char *given, std::string &chosen, run_outcome &ended) {
   LOCK_FUNCTION(lose_focus);
   if (set_display_switch_mode(SWITCH_BACKGROUND) == 0) set_display_switch_callback(SWITCH_OUT, lose_focus);
   show_mouse(screen);
+  set_dialog_colours({COL_BLACK, COL_SELECTED_TEXT, COL_SELECTED_BAR});
   set_palette((RGB *)data[OBJ_PALETTE].dat);
   if (given == nullptr) return ask_for_file("", chosen, ended);
   chosen = given;
@@ -90,8 +91,7 @@ bool init_all(const char *given, std::string &chosen, run_outcome &ended) {
 
 std::string selector_folder(const std::string &path) {
   std::string folder = path.substr(0, path.rfind('/') + 1);
-  struct stat st;
-  while (!folder.empty() && (stat(folder.c_str(), &st) != 0 || !S_ISDIR(st.st_mode))) {
+  while (!folder.empty() && !is_folder(folder)) {
     folder.pop_back();
     folder.erase(folder.rfind('/') + 1);
   }

@@ -14,7 +14,7 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "input/clock.h"
+#include "platform/clock.h"
 #include "render/render.h"
 #include "run/frame_wait.h"
 

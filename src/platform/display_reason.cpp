@@ -1,5 +1,5 @@
 // Why the game cannot start without a display: the library gives no reason there, so X is asked.
-#include "shell/display_reason.h"
+#include "platform/display_reason.h"
 
 #include <X11/Xlib.h>
 

@@ -1,14 +1,17 @@
 // Ending on SIGTERM, SIGINT and SIGHUP: the handler only notes the signal; the run ends at its next look
 // and the program through exit, so that the library shuts down as it does on Esc. The dialogs' look sees
 // a closed window too.
-#include "shell/signals.h"
+#include "platform/signals.h"
 
 #include <allegro.h>
 
 #include <csignal>
+#include <initializer_list>
 
-#include "input/input.h"
-#include "render/render.h"
+#include "platform/dialogs.h"
+#include "platform/window_events.h"
+
+volatile std::sig_atomic_t quit_signal;
 
 static void note_quit_signal(int number) { quit_signal = number; }
 

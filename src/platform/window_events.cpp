@@ -6,7 +6,10 @@
 
 #include <cstdlib>
 
-#include "input/input.h"
+#include "platform/window_events.h"
+
+volatile int window_closed;
+volatile int focus_lost;
 
 // The library's background thread wakes every millisecond to look at the window ten times a second;
 // from the first frame of play to the end of the run the game looks once a frame instead and the thread

@@ -1,0 +1,407 @@
+// The finished picture onto the desktop: opening the window or the whole screen, the palette, the
+// enlargement, and the changed parts of each picture sent to the window.
+#include <allegro.h>
+// After the library's header: its X resources, for sending the picture to its window.
+#include <sys/ipc.h>
+#include <sys/shm.h>
+#include <xalleg.h>
+
+#include <algorithm>
+#include <climits>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <vector>
+
+#include "platform/window.h"
+
+picture_rec picture = {PICTURE_W_PX, PICTURE_H_PX, 1, 0, 0};
+
+int fit_scale(int w, int h) { return std::max(1, std::min(w / PICTURE_W_PX, h / PICTURE_H_PX)); }
+
+picture_rec plan_display(display_mode mode, int scale, int desktop_w, int desktop_h) {
+  picture_rec plan = {PICTURE_W_PX, PICTURE_H_PX, 1, 0, 0};
+  switch (mode) {
+    case DISPLAY_ORIGINAL: break;
+    case DISPLAY_WINDOW:
+      plan.scale =
+          scale != SCALE_AUTO ? scale : fit_scale(desktop_w - WINDOW_ROOM_W, desktop_h - WINDOW_ROOM_H);
+      plan.screen_w = PICTURE_W_PX * plan.scale;
+      plan.screen_h = PICTURE_H_PX * plan.scale;
+      break;
+    case DISPLAY_FULLSCREEN:
+      // A scale asked for is a ceiling: the picture never grows past the desktop.
+      plan.screen_w = std::max(desktop_w, PICTURE_W_PX);
+      plan.screen_h = std::max(desktop_h, PICTURE_H_PX);
+      plan.scale = fit_scale(plan.screen_w, plan.screen_h);
+      if (scale != SCALE_AUTO) plan.scale = std::min(plan.scale, scale);
+      plan.x = (plan.screen_w - PICTURE_W_PX * plan.scale) / 2;
+      plan.y = (plan.screen_h - PICTURE_H_PX * plan.scale) / 2;
+      break;
+  }
+  return plan;
+}
+
+void open_memory_display() { screen = create_bitmap(PICTURE_W_PX, PICTURE_H_PX); }
+
+static void open_window_image(int depth);
+
+std::string open_display(display_mode mode, int scale) {
+  if (mode == DISPLAY_ORIGINAL) {
+    set_gfx_mode(GFX_AUTODETECT, PICTURE_W_PX, PICTURE_H_PX, 0, 0);
+    return "";
+  }
+  int desktop_w = 0, desktop_h = 0;
+  // Unknown desktops leave 0 x 0, which plans the smallest picture.
+  if (get_desktop_resolution(&desktop_w, &desktop_h) != 0) desktop_w = desktop_h = 0;
+  picture_rec plan = plan_display(mode, scale, desktop_w, desktop_h);
+  // The screen takes the desktop's own pixel format, so that the library has nothing to convert on the
+  // way to the window; everything the game draws stays 8-bit, and show_picture colours it.
+  int depth = desktop_color_depth();
+  set_color_depth(depth != 0 ? depth : PICTURE_DEPTH);
+  // Opening at more than 8 bits gives the library's dialogs colours of that depth; the dialogs draw at
+  // 8 bits and keep their palette indices.
+  int fg = gui_fg_color, mg = gui_mg_color, bg = gui_bg_color;
+  // A window the desktop's size is fullscreen without a change of the monitor's mode or a grabbed keyboard.
+  int opened = set_gfx_mode(GFX_AUTODETECT_WINDOWED, plan.screen_w, plan.screen_h, 0, 0);
+  set_color_depth(PICTURE_DEPTH);
+  show_whole_picture_next();
+  gui_fg_color = fg;
+  gui_mg_color = mg;
+  gui_bg_color = bg;
+  if (opened != 0)
+    return "Cannot open a " + std::to_string(plan.screen_w) + " x " + std::to_string(plan.screen_h) +
+           " window: " + allegro_error + "\n";
+  picture = plan;
+  open_window_image(bitmap_color_depth(screen));
+  return "";
+}
+
+int picture_x_at(int screen_x) {
+  return std::clamp((screen_x - picture.x) / picture.scale, 0, PICTURE_W_PX - 1);
+}
+int picture_y_at(int screen_y) {
+  return std::clamp((screen_y - picture.y) / picture.scale, 0, PICTURE_H_PX - 1);
+}
+
+// One row of the enlarged picture, copied to each of the scale's screen lines.
+static std::vector<uint8_t> wide_row;
+// What the screen shows, in palette indices and the palette it was coloured through, so that only the
+// rows that changed are drawn again.
+static BITMAP *shown;
+static PALETTE shown_palette;
+static bool shown_whole;
+// Whether the rows shown went to the window image or to the library's screen.
+static bool shown_own;
+// Each palette index in the screen's pixel format, as the library colours it, for the depth it was
+// learnt at; 0 until then.
+static uint8_t colour8[PAL_SIZE];
+static uint16_t colour16[PAL_SIZE];
+static uint8_t colour24[PAL_SIZE][3];
+static uint32_t colour32[PAL_SIZE];
+static int colours_depth;
+
+void show_whole_picture_next() { shown_whole = false; }
+
+// The library colours a row holding every index once, through the palette in force.
+static void learn_colours(int depth) {
+  BITMAP *indices = create_bitmap_ex(PICTURE_DEPTH, PAL_SIZE, 1);
+  BITMAP *coloured = create_bitmap_ex(depth, PAL_SIZE, 1);
+  for (int i = 0; i < PAL_SIZE; i++) indices->line[0][i] = (uint8_t)i;
+  blit(indices, coloured, 0, 0, 0, 0, PAL_SIZE, 1);
+  const uint8_t *row = coloured->line[0];
+  for (int i = 0; i < PAL_SIZE; i++) {
+    switch ((depth + 7) / 8) {
+      case 1: colour8[i] = row[i]; break;
+      case 2: std::memcpy(&colour16[i], row + 2 * i, 2); break;
+      case 3: std::memcpy(colour24[i], row + 3 * i, 3); break;
+      default: std::memcpy(&colour32[i], row + 4 * i, 4); break;
+    }
+  }
+  destroy_bitmap(coloured);
+  destroy_bitmap(indices);
+  colours_depth = depth;
+}
+
+// A scale known when compiled lets the compiler write each block of a row in one go.
+template <typename PIXEL, int SCALE>
+static void widen_by(const uint8_t *src, int count, PIXEL *dst, const PIXEL *colour) {
+  for (int x = 0; x < count; x++, dst += SCALE) {
+    PIXEL c = colour[src[x]];
+    for (int k = 0; k < SCALE; k++) dst[k] = c;
+  }
+}
+
+template <typename PIXEL>
+static void widen(const uint8_t *src, int count, int scale, const PIXEL *colour) {
+  PIXEL *dst = (PIXEL *)wide_row.data();
+  switch (scale) {
+    case 1: widen_by<PIXEL, 1>(src, count, dst, colour); return;
+    case 2: widen_by<PIXEL, 2>(src, count, dst, colour); return;
+    case 3: widen_by<PIXEL, 3>(src, count, dst, colour); return;
+    case 4: widen_by<PIXEL, 4>(src, count, dst, colour); return;
+    case 5: widen_by<PIXEL, 5>(src, count, dst, colour); return;
+    case 6: widen_by<PIXEL, 6>(src, count, dst, colour); return;
+  }
+  for (int x = 0; x < count; x++, dst += scale)
+    for (int k = 0; k < scale; k++) dst[k] = colour[src[x]];
+}
+
+// Three bytes a pixel have no integer type of their own.
+static void widen_24(const uint8_t *src, int count, int scale) {
+  uint8_t *dst = wide_row.data();
+  for (int x = 0; x < count; x++)
+    for (int k = 0; k < scale; k++, dst += 3) std::memcpy(dst, colour24[src[x]], 3);
+}
+
+// count palette indices of a row, coloured and widened into wide_row in one pass.
+static void widen_row(const uint8_t *src, int count, int bytes, int scale) {
+  switch (bytes) {
+    case 1: widen<uint8_t>(src, count, scale, colour8); break;
+    case 2: widen<uint16_t>(src, count, scale, colour16); break;
+    case 3: widen_24(src, count, scale); break;
+    default: widen<uint32_t>(src, count, scale, colour32); break;
+  }
+}
+
+// Where two rows of palette indices first and last differ, eight pixels at a time while they agree.
+static row_span changed_span(const uint8_t *a, const uint8_t *b) {
+  constexpr int STEP = (int)sizeof(uint64_t);
+  int first = 0, last = PICTURE_W_PX - 1;
+  for (uint64_t p, q; first + STEP <= PICTURE_W_PX; first += STEP) {
+    std::memcpy(&p, a + first, STEP);
+    std::memcpy(&q, b + first, STEP);
+    if (p != q) break;
+  }
+  while (first < PICTURE_W_PX && a[first] == b[first]) first++;
+  for (uint64_t p, q; last - STEP + 1 > first; last -= STEP) {
+    std::memcpy(&p, a + last - STEP + 1, STEP);
+    std::memcpy(&q, b + last - STEP + 1, STEP);
+    if (p != q) break;
+  }
+  while (last > first && a[last] == b[last]) last--;
+  return {first, last};
+}
+
+int plan_bands(const row_span *spans, picture_band *bands) {
+  int rows[PICTURE_H_PX], n = 0;
+  for (int y = 0; y < PICTURE_H_PX; y++)
+    if (spans[y].first <= spans[y].last) rows[n++] = y;
+  if (n == 0) return 0;
+  // The columns of the changed rows up to each one, and from each one on.
+  int head_left[PICTURE_H_PX], head_right[PICTURE_H_PX], tail_left[PICTURE_H_PX], tail_right[PICTURE_H_PX];
+  for (int i = 0; i < n; i++) {
+    const row_span &s = spans[rows[i]];
+    head_left[i] = i > 0 ? std::min(head_left[i - 1], s.first) : s.first;
+    head_right[i] = i > 0 ? std::max(head_right[i - 1], s.last) : s.last;
+  }
+  for (int i = n - 1; i >= 0; i--) {
+    const row_span &s = spans[rows[i]];
+    tail_left[i] = i < n - 1 ? std::min(tail_left[i + 1], s.first) : s.first;
+    tail_right[i] = i < n - 1 ? std::max(tail_right[i + 1], s.last) : s.last;
+  }
+  auto area = [](int top, int bottom, int left, int right) {
+    return (bottom - top + 1) * (right - left + 1);
+  };
+  const int one = area(rows[0], rows[n - 1], head_left[n - 1], head_right[n - 1]);
+  int two = INT_MAX, split = -1;
+  for (int i = 0; i + 1 < n; i++) {
+    int split_area = area(rows[0], rows[i], head_left[i], head_right[i]) +
+                     area(rows[i + 1], rows[n - 1], tail_left[i + 1], tail_right[i + 1]);
+    if (split_area < two) {
+      two = split_area;
+      split = i;
+    }
+  }
+  // A second request pays for itself only when it spares more than a row of the picture and more than a
+  // quarter of the one band's pixels.
+  if (split < 0 || two + PICTURE_W_PX >= one || 4 * two >= 3 * one) {
+    bands[0] = {rows[0], rows[n - 1], head_left[n - 1], head_right[n - 1]};
+    return 1;
+  }
+  bands[0] = {rows[0], rows[split], head_left[split], head_right[split]};
+  bands[1] = {rows[split + 1], rows[n - 1], tail_left[split + 1], tail_right[split + 1]};
+  return 2;
+}
+
+// The window's own image, of the picture's size and the window's pixel format, which the changed parts of
+// a frame reach in one request or two. Without it (an 8-bit screen, a format the library converts, a pointer
+// the library draws into its screen, no X at all) the picture goes through the library's screen, which sends
+// every changed line on its own.
+static XImage *window_image;
+static XShmSegmentInfo window_shm;
+static bool window_shm_attached;
+static void (*library_redrawer)(int, int, int, int);
+static bool attach_failed;
+
+static int note_attach_failure(Display *, XErrorEvent *) {
+  attach_failed = true;
+  return 0;
+}
+
+// Shared memory where the server offers it and takes it (a remote server refuses), else a plain image.
+static XImage *create_window_image(int w, int h) {
+  Display *d = _xwin.display;
+  if (XShmQueryExtension(d)) {
+    XImage *image = XShmCreateImage(d, _xwin.visual, _xwin.window_depth, ZPixmap, nullptr, &window_shm, w, h);
+    if (image != nullptr) {
+      window_shm.shmid = shmget(IPC_PRIVATE, (size_t)image->bytes_per_line * h, IPC_CREAT | 0600);
+      void *at = window_shm.shmid < 0 ? (void *)-1 : shmat(window_shm.shmid, nullptr, 0);
+      if (at != (void *)-1) {
+        window_shm.shmaddr = image->data = (char *)at;
+        window_shm.readOnly = False;
+        attach_failed = false;
+        XSync(d, False);
+        int (*old_handler)(Display *, XErrorEvent *) = XSetErrorHandler(note_attach_failure);
+        XShmAttach(d, &window_shm);
+        XSync(d, False);
+        XSetErrorHandler(old_handler);
+        // Marked for removal now, the segment goes once both sides have let go of it.
+        shmctl(window_shm.shmid, IPC_RMID, nullptr);
+        if (!attach_failed) {
+          window_shm_attached = true;
+          return image;
+        }
+        shmdt(at);
+      } else if (window_shm.shmid >= 0) {
+        shmctl(window_shm.shmid, IPC_RMID, nullptr);
+      }
+      image->data = nullptr;
+      XDestroyImage(image);
+    }
+  }
+  XImage *image = XCreateImage(d, _xwin.visual, _xwin.window_depth, ZPixmap, 0, nullptr, w, h, 32, 0);
+  if (image == nullptr) return nullptr;
+  image->data = (char *)std::malloc((size_t)image->bytes_per_line * h);
+  if (image->data == nullptr) {
+    XDestroyImage(image);
+    return nullptr;
+  }
+  return image;
+}
+
+// A band of the window image onto the window.
+static void put_window_band(const picture_band &band) {
+  int scale = picture.scale;
+  int left = band.left * scale, top = band.top * scale;
+  int w = (band.right - band.left + 1) * scale, h = (band.bottom - band.top + 1) * scale;
+  if (window_shm_attached)
+    XShmPutImage(_xwin.display, _xwin.window, _xwin.gc, window_image, left, top, picture.x + left,
+                 picture.y + top, w, h, False);
+  else
+    XPutImage(_xwin.display, _xwin.window, _xwin.gc, window_image, left, top, picture.x + left,
+              picture.y + top, w, h);
+}
+
+// The server asks for a part of the window again: the library draws its screen there, which holds the
+// borders, and the picture goes over it. Called with the library's X lock held.
+static void redraw_window(int x, int y, int w, int h) {
+  library_redrawer(x, y, w, h);
+  int scale = picture.scale;
+  int first = std::max(0, (y - picture.y) / scale);
+  int last = std::min(PICTURE_H_PX - 1, (y + h - 1 - picture.y) / scale);
+  if (window_image != nullptr && x < picture.x + PICTURE_W_PX * scale && x + w > picture.x && first <= last &&
+      y + h > picture.y) {
+    put_window_band({first, last, 0, PICTURE_W_PX - 1});
+    XFlush(_xwin.display);
+  }
+}
+
+// Once the window is open: its image when the library's screen has the window's own pixel format.
+static void open_window_image(int depth) {
+  if (_xwin.display == nullptr || _xwin.window == None || depth == PICTURE_DEPTH || !_xwin.matching_formats)
+    return;
+  XLOCK();
+  XImage *image = create_window_image(PICTURE_W_PX * picture.scale, PICTURE_H_PX * picture.scale);
+  if (image != nullptr && image->bits_per_pixel == 8 * ((depth + 7) / 8)) {
+    window_image = image;
+    library_redrawer = _xwin_window_redrawer;
+    _xwin_window_redrawer = redraw_window;
+  } else if (image != nullptr) {
+    if (window_shm_attached) {
+      XShmDetach(_xwin.display, &window_shm);
+      shmdt(window_shm.shmaddr);
+      image->data = nullptr;
+      window_shm_attached = false;
+    }
+    XDestroyImage(image);
+  }
+  XUNLOCK();
+}
+
+long x_requests_sent() { return _xwin.display != nullptr ? (long)NextRequest(_xwin.display) : 0; }
+
+// The window image serves while the library draws no pointer of its own into its screen.
+static bool window_image_serves() {
+  return window_image != nullptr && (_mouse_screen == nullptr || (gfx_capabilities & GFX_HW_CURSOR) != 0);
+}
+
+// Each picture pixel becomes a block of scale x scale screen pixels: the changed part of a row is
+// coloured and widened in one pass and copied to its lines, the same pixels the library's stretch_blit
+// gives, without its general stepping. What the screen already shows, through the same palette, is left
+// alone; the changed parts reach the window in one request, or two where that spares most of the copy.
+void show_picture(BITMAP *bmp) {
+  int depth = bitmap_color_depth(screen);
+  if (shown == nullptr) shown = create_bitmap_ex(PICTURE_DEPTH, PICTURE_W_PX, PICTURE_H_PX);
+  PALETTE palette;
+  get_palette(palette);
+  if (std::memcmp(palette, shown_palette, sizeof(PALETTE)) != 0) {
+    std::memcpy(shown_palette, palette, sizeof(PALETTE));
+    shown_whole = false;
+    colours_depth = 0;
+  }
+  if (colours_depth != depth) {
+    learn_colours(depth);
+    shown_whole = false;
+  }
+  // Going from one way to the other, the screen taken holds an older picture.
+  bool own = window_image_serves();
+  if (own != shown_own) {
+    shown_own = own;
+    shown_whole = false;
+  }
+  int bytes = (depth + 7) / 8;
+  int scale = picture.scale;
+  size_t pixel_bytes = (size_t)scale * bytes;
+  size_t left = own ? 0 : (size_t)picture.x * bytes;
+  if (wide_row.size() < PICTURE_W_PX * pixel_bytes) wide_row.resize(PICTURE_W_PX * pixel_bytes);
+  if (!own) acquire_bitmap(screen);
+  row_span spans[PICTURE_H_PX];
+  for (int y = 0; y < PICTURE_H_PX; y++) {
+    row_span &span = spans[y];
+    span = {0, PICTURE_W_PX - 1};
+    if (shown_whole) {
+      if (std::memcmp(bmp->line[y], shown->line[y], PICTURE_W_PX) == 0) {
+        span = {1, 0};
+        continue;
+      }
+      span = changed_span(bmp->line[y], shown->line[y]);
+    }
+    std::memcpy(shown->line[y], bmp->line[y], PICTURE_W_PX);
+    int count = span.last - span.first + 1;
+    widen_row(bmp->line[y] + span.first, count, bytes, scale);
+    const uint8_t *row = wide_row.data();
+    for (int k = 0; k < scale; k++) {
+      uint8_t *line =
+          own ? (uint8_t *)window_image->data + (size_t)(y * scale + k) * window_image->bytes_per_line
+              : (uint8_t *)bmp_write_line(screen, picture.y + y * scale + k);
+      std::memcpy(line + left + span.first * pixel_bytes, row, count * pixel_bytes);
+    }
+  }
+  if (own) {
+    picture_band bands[BANDS_MAX];
+    int count = plan_bands(spans, bands);
+    if (count > 0) {
+      XLOCK();
+      for (int b = 0; b < count; b++) put_window_band(bands[b]);
+      XFlush(_xwin.display);
+      XUNLOCK();
+    }
+  }
+  if (!own) {
+    bmp_unwrite_line(screen);
+    release_bitmap(screen);
+  }
+  shown_whole = true;
+}
