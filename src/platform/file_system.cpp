@@ -44,6 +44,19 @@ bool is_folder(const std::string &path) {
 
 bool folder_writable(const std::string &folder) { return access(folder.c_str(), W_OK | X_OK) == 0; }
 
+static constexpr unsigned PERMISSION_BITS = 07777;
+
+bool permissions_of(const std::string &path, unsigned &mode) {
+  struct stat st;
+  if (stat(path.c_str(), &st) != 0) return false;
+  mode = st.st_mode & PERMISSION_BITS;
+  return true;
+}
+
+bool set_permissions(const std::string &path, unsigned mode) {
+  return chmod(path.c_str(), (mode_t)(mode & PERMISSION_BITS)) == 0;
+}
+
 std::string working_folder() {
   char *here = getcwd(nullptr, 0);
   std::string folder = here != nullptr ? here : "";

@@ -28,6 +28,10 @@ void close_file(int handle);
 bool path_exists(const std::string &path);
 bool is_folder(const std::string &path);
 bool folder_writable(const std::string &folder);
+// The permission bits of the file at path (a link followed); false when it cannot be looked at. A file
+// given them again keeps what the player set.
+bool permissions_of(const std::string &path, unsigned &mode);
+bool set_permissions(const std::string &path, unsigned mode);
 // The working folder's absolute path; empty when it cannot be told.
 std::string working_folder();
 // The working folder becomes folder; false, changing nothing, when it cannot.

@@ -2,7 +2,6 @@
 #include "shell/settings_file.h"
 
 #include <strings.h>
-#include <sys/stat.h>
 
 #include <cerrno>
 #include <cstring>
@@ -11,7 +10,8 @@
 #include <vector>
 
 #include "files/files.h"
-#include "run/state_files.h"
+#include "platform/file_system.h"
+#include "platform/folders.h"
 
 static constexpr const char *BLANKS = " \t";
 
@@ -90,14 +90,14 @@ bool write_settings(const std::string &path, const std::vector<setting_value> &v
     why = folder.string() + ": " + error.message();
     return false;
   }
-  struct stat old;
-  bool had = stat(file.c_str(), &old) == 0;
-  if (!replace_state_file(folder.empty() ? "." : folder.string(), file.filename().string(),
-                          settings_text_with(got.bytes, values))) {
+  unsigned old_mode = 0;
+  bool had = permissions_of(file.string(), old_mode);
+  if (!replace_file(folder.empty() ? "." : folder.string(), file.filename().string(),
+                    settings_text_with(got.bytes, values))) {
     why = file.string() + ": " + std::strerror(errno);
     return false;
   }
   // The file keeps the permissions the player gave it.
-  if (had) chmod(file.c_str(), old.st_mode & 07777);
+  if (had) set_permissions(file.string(), old_mode);
   return true;
 }
