@@ -67,7 +67,7 @@ TEST(CommandLine, AnsweredBeforeAnyWindow) {
       {"--watch --best tour.cpn", 2, "", "keyhop: --watch --best needs a level (.maz)\n" + usage},
       {"--watch gone.rep level.maz", 1, "", "keyhop: " + away + "/gone.rep cannot be read\n"},
       {"--watch bad.rep level.maz", 1, "",
-       "keyhop: " + away + "/bad.rep:2:3: unknown key 'X': keys are L R U S E Q P, or '.' for none\n"},
+       "keyhop: " + away + "/bad.rep:2:3: unknown key 'X': keys are L R U S Q E P, or '.' for none\n"},
       {"--watch --best level.maz", 1, "", "keyhop: no best run is kept for " + away + "/level.maz\n"},
       {"--record missing/r.rep level.maz", 1, "",
        "keyhop: cannot write the recording " + away + "/missing/r.rep: No such file or directory\n"},
@@ -109,7 +109,10 @@ TEST(CommandLine, HelpNamesTheKeysAndTheSettingsFile) {
   old != nullptr ? setenv("XDG_CONFIG_HOME", saved.c_str(), 1) : unsetenv("XDG_CONFIG_HOME");
   EXPECT_EQ(run.status, 0);
   for (const char *piece :
-       {"-h, --help", "-V, --version", "Left and Right walk", "Up jumps", "Space shoots", "P pauses",
-        "Esc quits", "Settings (keys, display, sound): /home/player/conf/keyhop/keyhop.cfg\n"})
+       {"-h, --help", "-V, --version", "\n  Left     first stick left            walk left\n",
+        "\n  Up       A (button 0)                jump, higher while held\n",
+        "\n  Space    B or X (buttons 1 and 2)    shoot\n",
+        "\n  P        Start (button 7)            pause, and play on\n",
+        "Settings (keys, display, sound): /home/player/conf/keyhop/keyhop.cfg\n"})
     EXPECT_NE(run.out.find(piece), std::string::npos) << piece << " in\n" << run.out;
 }

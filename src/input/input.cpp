@@ -13,19 +13,24 @@ static const char *const PAD_DEVICES[] = {"/dev/input/js0", "/dev/js0"};
 
 static int64_t last_look_ns;
 
-static constexpr action_keys DEFAULT_KEYS = {KEY_LEFT, KEY_RIGHT, KEY_UP, KEY_SPACE,
-                                             KEY_ESC,  KEY_ENTER, KEY_P};
-// The common pad layout as the joystick device numbers it: A 0 jumps, B 1 and X 2 shoot, Back 6 quits,
-// Start 7 continues and pauses.
-static constexpr action_buttons_rec DEFAULT_BUTTONS = {0,       0,       1u << 0, 1u << 1 | 1u << 2,
-                                                       1u << 6, 1u << 7, 1u << 7};
+// The defaults of the table of the actions' facts.
+static action_keys default_keys() {
+  action_keys keys;
+  for (const action_fact &f : ACTION_FACTS) keys[f.act] = key_code_of(f.key);
+  return keys;
+}
+static action_buttons_rec default_buttons() {
+  action_buttons_rec buttons;
+  for (const action_fact &f : ACTION_FACTS) buttons[f.act] = f.buttons;
+  return buttons;
+}
 
-action_keys action_key = DEFAULT_KEYS;
-action_buttons_rec action_buttons = DEFAULT_BUTTONS;
+action_keys action_key = default_keys();
+action_buttons_rec action_buttons = default_buttons();
 
 void default_action_devices() {
-  action_key = DEFAULT_KEYS;
-  action_buttons = DEFAULT_BUTTONS;
+  action_key = default_keys();
+  action_buttons = default_buttons();
 }
 int device_held[ACTION_COUNT];
 

@@ -4,6 +4,8 @@
 
 #include <cstdint>
 
+#include "actions/actions.h"
+
 struct player_rec {
   int32_t x;
   int32_t screen_x;
@@ -45,15 +47,12 @@ constexpr int AMMO_PICKUP = 2;  // shots per ammunition pickup
 constexpr int FACING_LEFT = 0;
 constexpr int FACING_RIGHT = 1;
 
-// The actions a player has. Pause is looked at only by the run.
-enum action { ACT_LEFT, ACT_RIGHT, ACT_JUMP, ACT_SHOOT, ACT_QUIT, ACT_CONTINUE, ACT_PAUSE, ACTION_COUNT };
 // The actions held in this frame, bit a for action a: the rules read them here, and only here. The run
 // fills the record once a frame from its source of actions (the keyboard and the pad, a replay, a search).
 struct actions_rec {
   uint32_t held;
 };
 extern actions_rec actions;
-inline uint32_t action_bit(action a) { return 1u << a; }
 inline bool held(action a) { return (actions.held & action_bit(a)) != 0; }
 
 // 1 when the candidate box (new_x, new_y) is blocked, 0 when free; applies the exit, pickups and doors

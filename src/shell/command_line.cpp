@@ -7,6 +7,8 @@
 #include <optional>
 #include <string>
 
+#include "actions/actions.h"
+#include "input/input.h"
 #include "platform/file_system.h"
 #include "run/campaign.h"
 #include "shell/settings.h"
@@ -79,10 +81,10 @@ static void print_help() {
       "                            Space held plays four times as fast\n"
       "  --watch --best LEVEL.maz  play the best run kept for the level\n"
       "\n"
-      "Keys: Left and Right walk, Up jumps, Space shoots, P pauses and plays on, Esc quits;\n"
-      "on the end screens Enter goes on. A gamepad's stick walks, A jumps, B or X shoots,\n"
-      "Start pauses and goes on, Back quits.\n"
-      "\n");
+      "Keys and gamepad buttons, as they are until the settings change them:\n");
+  for (const action_fact &f : ACTION_FACTS)
+    std::printf("  %-8s %-27s %s\n", key_label(key_code_of(f.key)).c_str(), pad_words(f).c_str(), f.help);
+  std::printf("\n");
   std::string path = settings_path();
   if (path.empty())
     std::printf("Settings (keys, display, sound): none, as neither XDG_CONFIG_HOME nor HOME is set.\n");

@@ -9,6 +9,7 @@
 #include <filesystem>
 #include <sstream>
 
+#include "actions/actions.h"
 #include "hazards/hazards.h"
 #include "platform/folders.h"
 #include "player/player.h"
@@ -18,31 +19,28 @@
 
 namespace {
 
-struct letter_rec {
-  char letter;
-  action act;
-};
-constexpr letter_rec LETTERS[] = {{'L', ACT_LEFT},     {'R', ACT_RIGHT}, {'U', ACT_JUMP}, {'S', ACT_SHOOT},
-                                  {'E', ACT_CONTINUE}, {'Q', ACT_QUIT},  {'P', ACT_PAUSE}};
 constexpr char NO_KEYS = '.';
 constexpr const char *RESULT_MARK = "# result ";
 
 }  // namespace
 
+// The letters in the order replays have always written them, which the shipped replays keep.
+static constexpr action WRITTEN_ORDER[] = {ACT_LEFT,     ACT_RIGHT, ACT_JUMP, ACT_SHOOT,
+                                           ACT_CONTINUE, ACT_QUIT,  ACT_PAUSE};
+static_assert(sizeof(WRITTEN_ORDER) / sizeof(WRITTEN_ORDER[0]) == ACTION_COUNT, "every action is written");
+
 std::string keys_text(held_keys keys) {
   std::string out;
-  for (const letter_rec &l : LETTERS)
-    if (keys & (1u << l.act)) out += l.letter;
+  for (action a : WRITTEN_ORDER)
+    if (keys & action_bit(a)) out += ACTION_FACTS[a].letter;
   return out.empty() ? std::string(1, NO_KEYS) : out;
 }
 
 bool key_of_letter(char letter, held_keys &bit) {
-  for (const letter_rec &l : LETTERS)
-    if (l.letter == letter) {
-      bit = static_cast<held_keys>(1u << l.act);
-      return true;
-    }
-  return false;
+  action act;
+  if (!action_of_letter(letter, act)) return false;
+  bit = static_cast<held_keys>(action_bit(act));
+  return true;
 }
 
 void replay_writer::frame(held_keys keys) {

@@ -11,8 +11,7 @@
 // One bit per action of player.h: bit ACT_LEFT for Left, and so on.
 using held_keys = uint8_t;
 
-// The key letters of one frame in a replay's text, '.' for none: L (Left), R (Right), U (Up), S (Space),
-// E (Enter), Q (Esc), P (pause).
+// The key letters of one frame in a replay's text, '.' for none: the actions' letters of ACTION_FACTS.
 std::string keys_text(held_keys keys);
 // The action bit of one key letter; false for a letter that is none of them.
 bool key_of_letter(char letter, held_keys &bit);

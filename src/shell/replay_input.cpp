@@ -3,6 +3,7 @@
 
 #include <sstream>
 
+#include "actions/actions.h"
 #include "files/files.h"
 
 namespace {
@@ -63,9 +64,9 @@ bool parse_replay(const std::string &text, std::vector<key_run> &runs, std::stri
       for (size_t k = 0; k < word.size(); k++) {
         held_keys bit;
         if (!key_of_letter(word[k], bit)) {
-          error = where(
-              line_no, keys_start + k,
-              "unknown key '" + excerpt(word.substr(k, 1)) + "': keys are L R U S E Q P, or '.' for none");
+          error = where(line_no, keys_start + k,
+                        "unknown key '" + excerpt(word.substr(k, 1)) + "': keys are " + action_letters() +
+                            ", or '.' for none");
           return false;
         }
         keys |= bit;

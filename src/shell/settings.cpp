@@ -16,6 +16,7 @@
 #include <string>
 #include <vector>
 
+#include "actions/actions.h"
 #include "files/files.h"
 #include "input/input.h"
 #include "platform/folders.h"
@@ -25,27 +26,32 @@
 static constexpr const char *SETTINGS_FOLDER = "keyhop";
 static constexpr const char *SETTINGS_FILE = "keyhop.cfg";
 static constexpr const char *ENV_PREFIX = "KEYHOP_";
-static constexpr int PAD_BUTTONS = 32;
 static_assert(PAD_BUTTONS == MAX_JOYSTICK_BUTTONS, "one bit of a button mask per button the library reads");
 
+// A key or pad setting of one action, named from the table of the actions' facts.
 struct key_setting {
-  const char *name;
+  std::string name;
   action act;
-  const char *default_key;
+  std::string default_value;
 };
 
-static const key_setting KEY_SETTINGS[] = {
-    {"key_left", ACT_LEFT, "left"}, {"key_right", ACT_RIGHT, "right"},
-    {"key_jump", ACT_JUMP, "up"},   {"key_shoot", ACT_SHOOT, "space"},
-    {"key_quit", ACT_QUIT, "esc"},  {"key_continue", ACT_CONTINUE, "enter"},
-    {"key_pause", ACT_PAUSE, "p"},
-};
-
-// The buttons of the common pad layout as the joystick device numbers them: A 0, B 1, X 2, Back 6, Start 7.
-static const key_setting PAD_SETTINGS[] = {
-    {"joy_jump", ACT_JUMP, "0"},   {"joy_shoot", ACT_SHOOT, "1 2"}, {"joy_continue", ACT_CONTINUE, "7"},
-    {"joy_pause", ACT_PAUSE, "7"}, {"joy_quit", ACT_QUIT, "6"},
-};
+// key_NAME for every action, and joy_NAME for those on the pad, in the actions' order.
+static std::vector<key_setting> action_settings(const char *prefix, bool pad) {
+  std::vector<key_setting> settings;
+  for (const action_fact &f : ACTION_FACTS)
+    if (!pad || f.on_pad)
+      settings.push_back({prefix + std::string(f.name), f.act, pad ? buttons_text(f.buttons) : f.key});
+  return settings;
+}
+// Made at their first use, so that settings read while the program starts find them made.
+static const std::vector<key_setting> &key_settings() {
+  static const std::vector<key_setting> settings = action_settings("key_", false);
+  return settings;
+}
+static const std::vector<key_setting> &pad_settings() {
+  static const std::vector<key_setting> settings = action_settings("joy_", true);
+  return settings;
+}
 
 static const char *const OTHER_SETTINGS[] = {"display", "scale", "sound", "volume",
                                              "timer",   "ghost", "speed"};
@@ -83,8 +89,10 @@ settings_rec default_settings() {
   // Mended (M23): the old opening (the library's automatic choice) switches a modern monitor to a low mode
   // or shows a small picture in black and grabs the keyboard; a scaled window is the default instead.
   settings_rec s = {DISPLAY_WINDOW, SCALE_AUTO, {}, {}};
-  for (const key_setting &k : KEY_SETTINGS) s.keys[k.act] = key_code_of(k.default_key);
-  for (const key_setting &k : PAD_SETTINGS) read_buttons(k.default_key, s.pad[k.act]);
+  for (const action_fact &f : ACTION_FACTS) {
+    s.keys[f.act] = key_code_of(f.key);
+    s.pad[f.act] = f.buttons;
+  }
   return s;
 }
 
@@ -139,10 +147,10 @@ static std::string trimmed(const std::string &text) {
 static bool known_setting(const std::string &name) {
   for (const char *n : OTHER_SETTINGS)
     if (strcasecmp(name.c_str(), n) == 0) return true;
-  for (const key_setting &k : KEY_SETTINGS)
-    if (strcasecmp(name.c_str(), k.name) == 0) return true;
-  for (const key_setting &k : PAD_SETTINGS)
-    if (strcasecmp(name.c_str(), k.name) == 0) return true;
+  for (const key_setting &k : key_settings())
+    if (strcasecmp(name.c_str(), k.name.c_str()) == 0) return true;
+  for (const key_setting &k : pad_settings())
+    if (strcasecmp(name.c_str(), k.name.c_str()) == 0) return true;
   return false;
 }
 
@@ -327,30 +335,30 @@ static void resolve_conflicts(settings_rec &s, action_sources &src, std::vector<
   const settings_rec defaults = default_settings();
   for (bool changed = true; changed;) {
     changed = false;
-    for (const key_setting &a : KEY_SETTINGS)
-      for (const key_setting &b : KEY_SETTINGS) {
+    for (const key_setting &a : key_settings())
+      for (const key_setting &b : key_settings()) {
         if (a.act >= b.act || may_share(a.act, b.act) || s.keys[a.act] != s.keys[b.act]) continue;
         messages.push_back({std::max(src.key_lines[a.act], src.key_lines[b.act]),
                             std::string("Settings ") + a.name + " and " + b.name + " name the same key \"" +
-                                excerpt(src.key_texts[b.act]) + "\"; using \"" + a.default_key + "\" and \"" +
-                                b.default_key + "\""});
+                                excerpt(src.key_texts[b.act]) + "\"; using \"" + a.default_value +
+                                "\" and \"" + b.default_value + "\""});
         s.keys[a.act] = defaults.keys[a.act];
         s.keys[b.act] = defaults.keys[b.act];
-        src.key_texts[a.act] = a.default_key;
-        src.key_texts[b.act] = b.default_key;
+        src.key_texts[a.act] = a.default_value;
+        src.key_texts[b.act] = b.default_value;
         src.key_lines[a.act] = src.key_lines[b.act] = 0;
         changed = true;
       }
-    for (const key_setting &a : PAD_SETTINGS)
-      for (const key_setting &b : PAD_SETTINGS) {
+    for (const key_setting &a : pad_settings())
+      for (const key_setting &b : pad_settings()) {
         uint32_t both = s.pad[a.act] & s.pad[b.act];
         if (a.act >= b.act || may_share(a.act, b.act) || both == 0) continue;
         int button = 0;
         while ((both & (1u << button)) == 0) button++;
         messages.push_back({std::max(src.pad_lines[a.act], src.pad_lines[b.act]),
                             std::string("Settings ") + a.name + " and " + b.name + " name the same button " +
-                                std::to_string(button) + "; using \"" + a.default_key + "\" and \"" +
-                                b.default_key + "\""});
+                                std::to_string(button) + "; using \"" + a.default_value + "\" and \"" +
+                                b.default_value + "\""});
         s.pad[a.act] = defaults.pad[a.act];
         s.pad[b.act] = defaults.pad[b.act];
         src.pad_lines[a.act] = src.pad_lines[b.act] = 0;
@@ -382,24 +390,24 @@ static settings_parse_rec parse_from(const std::string &text, const std::string 
   if (setting_value(from, "speed", value, source) && !read_speed(value, s.speed))
     messages.push_back(bad_value(source, value, speed_values(), std::to_string(SPEED_FULL)));
   action_sources src;
-  for (const key_setting &k : KEY_SETTINGS) {
-    src.key_texts[k.act] = k.default_key;
-    if (!setting_value(from, k.name, value, source)) continue;
+  for (const key_setting &k : key_settings()) {
+    src.key_texts[k.act] = k.default_value;
+    if (!setting_value(from, k.name.c_str(), value, source)) continue;
     int code = key_code_of(value.c_str());
     if (code != 0) {
       s.keys[k.act] = code;
       src.key_texts[k.act] = value;
       src.key_lines[k.act] = source.line;
     } else {
-      messages.push_back(bad_value(source, value, key_values(), k.default_key));
+      messages.push_back(bad_value(source, value, key_values(), k.default_value));
     }
   }
-  for (const key_setting &k : PAD_SETTINGS) {
-    if (!setting_value(from, k.name, value, source)) continue;
+  for (const key_setting &k : pad_settings()) {
+    if (!setting_value(from, k.name.c_str(), value, source)) continue;
     if (read_buttons(value, s.pad[k.act]))
       src.pad_lines[k.act] = source.line;
     else
-      messages.push_back(bad_value(source, value, pad_values(), k.default_key));
+      messages.push_back(bad_value(source, value, pad_values(), k.default_value));
   }
   // Mended (M29): two actions on one key were taken silently, so that with key_quit = left walking left quit.
   resolve_conflicts(s, src, messages);

@@ -1,0 +1,39 @@
+// The replay letters of the actions, looked up in the one table of their facts, and pad buttons as text.
+#include "actions/actions.h"
+
+#include <string>
+#include <vector>
+
+bool action_of_letter(char letter, action &act) {
+  for (const action_fact &f : ACTION_FACTS)
+    if (f.letter == letter) {
+      act = f.act;
+      return true;
+    }
+  return false;
+}
+
+std::string action_letters() {
+  std::string letters;
+  for (const action_fact &f : ACTION_FACTS)
+    letters += (letters.empty() ? "" : " ") + std::string(1, f.letter);
+  return letters;
+}
+
+std::string buttons_text(uint32_t buttons) {
+  std::string text;
+  for (int b = 0; b < PAD_BUTTONS; b++)
+    if ((buttons >> b) & 1u) text += (text.empty() ? "" : " ") + std::to_string(b);
+  return text.empty() ? "none" : text;
+}
+
+std::string pad_words(const action_fact &fact) {
+  if (!fact.on_pad) return fact.pad_label;
+  std::vector<int> numbers;
+  for (int b = 0; b < PAD_BUTTONS; b++)
+    if ((fact.buttons >> b) & 1u) numbers.push_back(b);
+  std::string words = numbers.size() == 1 ? " (button " : " (buttons ";
+  for (size_t i = 0; i < numbers.size(); i++)
+    words += (i == 0 ? "" : i + 1 == numbers.size() ? " and " : ", ") + std::to_string(numbers[i]);
+  return fact.pad_label + (numbers.empty() ? std::string(" (no button)") : words + ")");
+}
