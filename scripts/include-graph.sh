@@ -13,7 +13,7 @@ if [ ${#layers[@]} -eq 0 ]; then
   exit 2
 fi
 # The files' layer and the rules build without the game's libraries: none of their headers may appear.
-no_library="files actions world player hazards"
+no_library="files actions world player hazards generate"
 
 declare -A rank
 for i in "${!layers[@]}"; do rank[${layers[$i]}]=$i; done

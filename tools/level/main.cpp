@@ -1,10 +1,12 @@
-// keyhop-level: builds a level file from its text form, and dumps a level file back to text.
+// keyhop-level: builds a level file from its text form, dumps a level file back to text, and generates
+// a level from a seed.
 #include <cstdio>
 #include <cstring>
 #include <iostream>
 #include <string>
 
 #include "files/files.h"
+#include "generate.h"
 #include "level_text.h"
 #include "output.h"
 
@@ -16,7 +18,10 @@ constexpr const char *TOOL = "keyhop-level";
 constexpr const char *USAGE =
     "usage: keyhop-level build [--strict] LEVEL.lvl LEVEL.maz\n"
     "       keyhop-level dump LEVEL.maz [LEVEL.lvl]\n"
+    "       keyhop-level generate [--difficulty easy|normal|hard] SEED OUT.maz\n"
     "  --strict  a warning about the level is an error, and no level file is written\n"
+    "  generate makes a level from a whole-number SEED (normal by default) and writes the\n"
+    "  waypoints of its way beside it, OUT.way, for keyhop-solve\n"
     "  --help    show this help and leave\n"
     "  --version show the version and leave\n";
 
@@ -82,6 +87,10 @@ int run_command(int argc, char **argv) {
   }
   if ((argc == 3 || argc == 4) && std::strcmp(argv[1], "dump") == 0)
     return dump(argv[2], argc == 4 ? argv[3] : nullptr);
+  if (argc >= 2 && std::strcmp(argv[1], "generate") == 0) {
+    int status = generate_command(argc, argv);
+    if (status >= 0) return status;
+  }
   std::cerr << USAGE;
   return EXIT_USAGE;
 }

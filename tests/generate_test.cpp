@@ -1,0 +1,85 @@
+// The level generator: its bytes for a table of seeds, and what every level of a sample holds.
+#include "generate/generate.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <string>
+
+#include "shell/records.h"
+
+namespace {
+
+uint64_t level_hash(uint64_t seed, difficulty d) {
+  static generated_level level;
+  generate_level(seed, d, level);
+  std::string bytes = generated_level_bytes(level);
+  EXPECT_EQ(bytes.size(), static_cast<size_t>(LEVEL_BYTES));
+  return fnv1a(bytes.data(), bytes.size());
+}
+
+int count_code(const generated_level &level, int32_t code) {
+  int n = 0;
+  for (int32_t c : level.grid) n += c == code;
+  return n;
+}
+
+}  // namespace
+
+// The bytes of each seed, so that a change of the generator is made on purpose: whoever changes what a
+// seed gives raises GENERATOR_VERSION and writes the new hashes here.
+TEST(Generator, SeedsGiveTheirBytes) {
+  struct golden {
+    uint64_t seed;
+    difficulty d;
+    uint64_t hash;
+  };
+  const golden table[] = {
+      {0, DIFFICULTY_EASY, 13749572835307414081ull},
+      {1, DIFFICULTY_EASY, 10098578613923488650ull},
+      {1, DIFFICULTY_NORMAL, 4617848073632042949ull},
+      {1, DIFFICULTY_HARD, 14456712978953828543ull},
+      {20270102, DIFFICULTY_NORMAL, 2935155433559333136ull},
+      {18446744073709551615ull, DIFFICULTY_HARD, 10428637031621819790ull},
+  };
+  EXPECT_EQ(GENERATOR_VERSION, 1);
+  for (const golden &g : table)
+    EXPECT_EQ(level_hash(g.seed, g.d), g.hash) << "seed " << g.seed << " " << difficulty_name(g.d);
+}
+
+TEST(Generator, DifficultiesAndSeedsGiveOtherLevels) {
+  EXPECT_NE(level_hash(7, DIFFICULTY_EASY), level_hash(7, DIFFICULTY_NORMAL));
+  EXPECT_NE(level_hash(7, DIFFICULTY_NORMAL), level_hash(8, DIFFICULTY_NORMAL));
+}
+
+// What the game and the solver rely on in every level: one start and one exit, far apart, a key for
+// every door, enemies in play inside the grid, and a route inside the grid that ends at the exit.
+TEST(Generator, EveryLevelOfASampleIsWhole) {
+  static generated_level level;
+  for (int d = 0; d < DIFFICULTY_COUNT; d++)
+    for (uint64_t seed = 1; seed <= 40; seed++) {
+      SCOPED_TRACE("seed " + std::to_string(seed) + " " + difficulty_name(static_cast<difficulty>(d)));
+      generate_level(seed, static_cast<difficulty>(d), level);
+      ASSERT_EQ(count_code(level, T_START), 1);
+      ASSERT_EQ(count_code(level, T_EXIT), 1);
+      int start = 0, exit = 0;
+      for (int i = 0; i < MAP_CELLS; i++) {
+        if (level.grid[i] == T_START) start = i;
+        if (level.grid[i] == T_EXIT) exit = i;
+      }
+      EXPECT_GE(std::abs(start % MAP_W - exit % MAP_W) + std::abs(start / MAP_W - exit / MAP_W), 40);
+      for (int k = 0; k < 3; k++)
+        EXPECT_EQ(count_code(level, T_DOOR1 + k) > 0, count_code(level, T_KEY1 + k) > 0);
+      EXPECT_LE(count_code(level, T_SPIKE), SPIKE_COUNT);
+      for (const enemy_rec &e : level.enemies) {
+        if (e.alive != IN_PLAY) continue;
+        EXPECT_TRUE(e.kind >= 1 && e.kind <= 3);
+        EXPECT_TRUE(e.x >= 0 && e.x < MAP_PIXELS_W && e.y >= 0 && e.y < MAP_PIXELS_H);
+      }
+      ASSERT_FALSE(level.route.empty());
+      EXPECT_TRUE(level.route.back().exit);
+      for (const route_goal &g : level.route) {
+        EXPECT_TRUE(g.exit || (in_grid(g.col0, g.row0) && in_grid(g.col1, g.row1) && g.col0 <= g.col1));
+      }
+    }
+}
