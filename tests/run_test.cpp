@@ -1,5 +1,5 @@
-// How a run ends when it is not on an end screen: Esc or a closed window in play, a signal, a source of
-// actions that runs out; each with the status the program ends with.
+// How a run ends when it is not on an end screen: Esc or a closed window in play, a signal, the display
+// lost, a source of actions that runs out; each with the status the program ends with.
 #include <csignal>
 #include <string>
 
@@ -24,6 +24,13 @@ TEST(Run, HowARunEndsInPlay) {
       {"Esc", [] {}, action_bit(ACT_QUIT), RUN_QUIT, 0, AT},
       {"the window closed", [] { window_closed = 1; }, 0, RUN_QUIT, 0, AT},
       {"a signal", [] { quit_signal = SIGTERM; }, 0, RUN_SIGNAL, SIGNAL_STATUS_BASE + SIGTERM, AT},
+      // M52: the display gone away ends the run at its next look, before a signal that came after.
+      {"the display lost",
+       [] {
+         display_lost = 1;
+         quit_signal = SIGTERM;
+       },
+       0, RUN_DISPLAY_LOST, 1, AT},
       {"the actions run out", [] {}, 0, RUN_UNFINISHED, 0, 100},
   };
   for (auto &c : cases) {

@@ -1,4 +1,4 @@
-// Why the game cannot start without a display: the library gives no reason there, so X is asked.
+// Why the game cannot start without a display, and the words for a display that went away.
 #include "platform/display_reason.h"
 
 #include <X11/Xlib.h>
@@ -14,4 +14,10 @@ std::string start_failure_reason(const char *library_error) {
   if (x == nullptr) return std::string("cannot open the X display \"") + name + "\"";
   XCloseDisplay(x);
   return "the graphics library did not start and gave no reason";
+}
+
+std::string display_loss_words() {
+  const char *name = std::getenv("DISPLAY");
+  std::string display = name != nullptr && name[0] != '\0' ? std::string(" \"") + name + "\"" : "";
+  return "the X display" + display + " went away (its server ended or dropped the connection); the game ends";
 }

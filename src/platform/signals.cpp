@@ -20,8 +20,10 @@ static constexpr int ESC_KEYPRESS = KEY_ESC << 8 | 27;  // scancode and characte
 static void look_from_dialog() {
   // Mended (M17): closing the window went unseen in the file selector and the message boxes, which then
   // stayed open. It is taken there as Esc is: one Esc at a time in the key buffer while the close is pending.
-  // A signal leaves the dialog the same way, and whoever opened it then ends the game.
-  if ((window_closed || quit_signal != 0) && !keypressed()) simulate_keypress(ESC_KEYPRESS);
+  // A signal or the display's loss (M52) leaves the dialog the same way, and whoever opened it then ends the
+  // game.
+  if ((window_closed || quit_signal != 0 || display_lost != 0) && !keypressed())
+    simulate_keypress(ESC_KEYPRESS);
 }
 
 void catch_quit_signals() {

@@ -9,6 +9,7 @@
 #include "platform/window_events.h"
 
 volatile int window_closed;
+volatile std::sig_atomic_t display_lost;
 volatile int focus_lost;
 
 // The library's background thread wakes every millisecond to look at the window ten times a second;
@@ -55,10 +56,32 @@ void take_window_events_by_frame(bool by_frame) {
   DISABLE();
 }
 
+// Both run in whichever thread met the loss, possibly the library's own holding its locks: they only note
+// it. X's own handlers print a line of their own and end the program right there.
+static int note_display_lost(Display *) {
+  display_lost = 1;
+  return 0;
+}
+// X locks the display for the thread that met the loss, for good, as it expects that thread to end the
+// program; it is given back here so that every other thread's next call fails at once too.
+static void go_on_without_display(Display *x, void *) {
+  display_lost = 1;
+  XUnlockDisplay(x);
+}
+
+// Mended (M52): the X server ending (a logout, a crash, a dropped remote connection) ended the program
+// inside the library's call that met it; the library's exit then waited on a lock its input thread held,
+// and the game hung for ever, deaf to SIGTERM. Now the loss is noted and every later X call fails at once,
+// so that the game ends at its next look.
+void watch_for_display_loss() {
+  XSetIOErrorHandler(note_display_lost);
+  if (_xwin.display != nullptr) XSetIOErrorExitHandler(_xwin.display, go_on_without_display, nullptr);
+}
+
 // Mended (M48): a key pressed and let go between two looks at the window was never seen; now it is held
 // for one frame.
 void take_window_events() {
-  if (!taking) return;
+  if (!taking || display_lost != 0) return;
   for (int k = 0; k < KEY_MAX; k++) {
     if (held_for_tap[k]) key[k] = 0;
     held_for_tap[k] = false;

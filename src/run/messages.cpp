@@ -93,7 +93,7 @@ static void wait_for_released_actions() {
     input_poll();
     bool any = false;
     for (int a = 0; a < ACTION_COUNT; a++) any = any || held(static_cast<action>(a));
-    if (!any || window_closed || quit_signal != 0) break;
+    if (!any || window_closed || quit_signal != 0 || display_lost != 0) break;
     rest(RELEASE_POLL_MS);
   }
   clear_keybuf();

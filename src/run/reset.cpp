@@ -43,6 +43,7 @@ void reset_run() {
   window_closed = 0;
   focus_lost = 0;
   quit_signal = 0;
+  display_lost = 0;
   std::memset(device_held, 0, sizeof(device_held));
   default_action_devices();
   // What the settings asked for: the pace and the drawing over the frame.

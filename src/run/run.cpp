@@ -33,6 +33,7 @@ const char *run_end_name(run_end end) {
     case RUN_QUIT: return "quit";
     case RUN_UNFINISHED: return "unfinished";
     case RUN_SIGNAL: return "signal";
+    case RUN_DISPLAY_LOST: return "display lost";
     case RUN_FAULT: return "fault";
   }
   return "";
@@ -57,8 +58,13 @@ bool game_run::over(run_end end, int status, const std::string &printed, const s
   return false;
 }
 
-// A signal noted since the last look ends the run with SIGNAL_STATUS_BASE + its number.
+// A signal noted since the last look ends the run with SIGNAL_STATUS_BASE + its number; the display's
+// loss (M52) ends it with status 1, as nothing more can be shown or asked.
 bool game_run::over_on_signal() {
+  if (display_lost != 0) {
+    over(RUN_DISPLAY_LOST, 1);
+    return true;
+  }
   if (quit_signal == 0) return false;
   over(RUN_SIGNAL, SIGNAL_STATUS_BASE + quit_signal);
   return true;

@@ -92,8 +92,19 @@ struct run_options {
 };
 
 // How a run ended, as the runner reports it.
-enum run_end { RUN_WON, RUN_LOST, RUN_END, RUN_QUIT, RUN_UNFINISHED, RUN_SIGNAL, RUN_FAULT };
-// The runner's word for each: "won", "lost", "end", "quit", "unfinished", "signal", "fault".
+// RUN_SIGNAL and RUN_DISPLAY_LOST are the game's alone: a quit signal, or the display gone away.
+enum run_end {
+  RUN_WON,
+  RUN_LOST,
+  RUN_END,
+  RUN_QUIT,
+  RUN_UNFINISHED,
+  RUN_SIGNAL,
+  RUN_DISPLAY_LOST,
+  RUN_FAULT
+};
+// The runner's word for each: "won", "lost", "end", "quit", "unfinished", "signal", "display lost",
+// "fault".
 const char *run_end_name(run_end end);
 
 // How a run ended and what the program does about it.
@@ -140,7 +151,7 @@ class game_run {
   void enter_end_screen(run_phase screen);
   bool take_actions(uint32_t &held);
   bool over(run_end end, int status, const std::string &printed = "", const std::string &shown = "");
-  bool over_on_signal();
+  bool over_on_signal();  // a quit signal or the display's loss
 
   action_source &source_;
   run_screen &screen_;

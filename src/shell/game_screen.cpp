@@ -46,7 +46,7 @@ bool watching_source::next(uint32_t &held) {
     bool pause_held = ::held(ACT_PAUSE);
     bool pressed = pause_held && !pause_was_held_;
     pause_was_held_ = pause_held;
-    if (::held(ACT_QUIT) || window_closed || quit_signal != 0) {
+    if (::held(ACT_QUIT) || window_closed || quit_signal != 0 || display_lost != 0) {
       stopped_ = true;
       return false;
     }
@@ -221,7 +221,8 @@ static void wait_for_watcher() {
   do {
     rest_a_frame();
     input_poll();
-  } while (!held(ACT_QUIT) && !held(ACT_CONTINUE) && window_closed == 0 && quit_signal == 0);
+  } while (!held(ACT_QUIT) && !held(ACT_CONTINUE) && window_closed == 0 && quit_signal == 0 &&
+           display_lost == 0);
 }
 
 run_outcome play_in_window(const command_rec &cmd, const std::string &chosen, std::vector<key_run> runs) {
@@ -253,9 +254,11 @@ run_outcome play_in_window(const command_rec &cmd, const std::string &chosen, st
   if (cmd.record.empty()) return ended;
   run_result result = result_of(run, shown.path());
   std::string text = "# keyhop recording of " + name + "\n" + frames_text;
-  if (ended.end == RUN_SIGNAL) {
+  if (ended.end == RUN_SIGNAL || ended.end == RUN_DISPLAY_LOST) {
     result.outcome = outcome_on_signal(shown.last_phase());
-    text += "# ended by signal " + std::to_string(ended.status - SIGNAL_STATUS_BASE) + "\n";
+    text += ended.end == RUN_SIGNAL
+                ? "# ended by signal " + std::to_string(ended.status - SIGNAL_STATUS_BASE) + "\n"
+                : std::string("# ended as the display went away\n");
   }
   text += result_lines(result);
   std::string why;

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "input/input.h"
+#include "platform/display_reason.h"
 #include "platform/file_system.h"
 #include "run/messages.h"
 #include "run/reset.h"
@@ -28,11 +29,23 @@ static int tell(const run_outcome &ended) {
   std::fputs(ended.printed.c_str(), stdout);
   std::fflush(stdout);
   int status = ended.status;
-  if (display_open && !ended.words().empty()) {
+  if (display_open && display_lost == 0 && !ended.words().empty()) {
     ask_in_box(ended.words(), "OK", nullptr, KEY_ENTER_CHAR, 0);
     if (quit_signal != 0) status = SIGNAL_STATUS_BASE + quit_signal;
   }
   return status;
+}
+
+// The end of the program. Mended (M52): once the display is gone the library's exit waits for ever on its
+// own locks, and there is nothing left on the display to restore: the game says so in one line and leaves
+// without it, with status 1, whatever came after (a signal included).
+[[noreturn]] static void leave(int status) {
+  if (display_lost != 0) {
+    std::fflush(stdout);
+    std::fprintf(stderr, "keyhop: %s\n", display_loss_words().c_str());
+    std::_Exit(1);
+  }
+  std::exit(status);
 }
 
 int main(int argc, char **argv) {
@@ -53,7 +66,7 @@ int main(int argc, char **argv) {
   [[maybe_unused]] bool changed = start_dir[0] != '\0' && change_folder(start_dir);
   std::string chosen;
   run_outcome ended;
-  if (!init_all(given ? given->c_str() : nullptr, chosen, ended)) std::exit(tell(ended));
+  if (!init_all(given ? given->c_str() : nullptr, chosen, ended)) leave(tell(ended));
   for (;;) {
     ended = play_in_window(cmd, chosen, std::move(watched));
     status = tell(ended);
@@ -61,9 +74,9 @@ int main(int argc, char **argv) {
     // extension, an unreadable campaign, a campaign's missing next level) ended the game after its box.
     // The selector comes back on that name's folder, and leaving it ends the game with the failure's status.
     // A name from the command line, the window closed or a signal still end the game.
-    if (given || ended.end != RUN_FAULT || status != ended.status || window_closed) std::exit(status);
+    if (given || ended.end != RUN_FAULT || status != ended.status || window_closed) leave(status);
     run_outcome left;
-    if (!ask_for_file(chosen, chosen, left)) std::exit(quit_signal != 0 ? left.status : status);
+    if (!ask_for_file(chosen, chosen, left)) leave(quit_signal != 0 ? left.status : status);
     reset_play();
   }
 }

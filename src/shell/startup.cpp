@@ -49,6 +49,7 @@ bool init_all(const char *given, std::string &chosen, run_outcome &ended) {
     ended = {RUN_FAULT, 1, "Cannot start the game: " + start_failure_reason(allegro_error) + "\n", ""};
     return false;
   }
+  watch_for_display_loss();
   catch_quit_signals();
   install_keyboard();
   install_mouse();

@@ -1252,6 +1252,115 @@ def case_signals(args, workdir, scale):
 
 SIGNAL_CASES = {"signals_scale1": 1, "signals_scale4": 4}
 
+
+# --- the display going away ----------------------------------------------------------------------
+
+LOSS_LINE = "went away"
+LOSS_RECORDING = "loss.rep"
+
+
+def bring_to(game, where):
+    """The game brought to a screen, its window settled: where names the screen."""
+    looks = game.looks
+    if where in ("selector", "record", "watch"):
+        if where == "selector":
+            game.wait_screen("the file selector", selector_shown(looks))
+        elif where == "record":
+            game.wait_screen("the level's first frame", play_screen(looks))
+            game.hold("Right")
+            time.sleep(WALK_S)
+        else:
+            game.wait_screen("the replay's first frames", marked(looks, status_bar_shown(looks)))
+        return
+    if where == "message":
+        choose(game, "missing.maz")
+        # The run's folder is deep: the path's lines are wrapped past the box's three.
+        wait_message_box(game, "does not exits.")
+        return
+    if where == "progress":
+        choose(game, "tour.cpn")
+        wait_message_box(game, CONTINUE_AT_2, PROGRESS_BUTTONS)
+        return
+    if where == "end":
+        choose(game, "lose.maz")
+        game.wait_screen("the losing screen", end_screen(looks, LOST))
+        return
+    choose(game, "long.maz")
+    game.wait_screen("the level's first frame", play_screen(looks))
+    if where == "pause":
+        game.tap("p")
+        game.wait_screen("the pause caption", paused_shown(looks))
+
+
+def display_loss_run(args, workdir, where, then_signal):
+    """One run brought to where, then its X server killed (and, with then_signal, SIGTERM sent at once):
+    the game must end with status 1 and one line on standard error saying the display went away; a
+    recording then holds its end line and result lines. Gives the seconds from the kill to the end."""
+    os.makedirs(workdir)
+    play = {"record": ["--record", LOSS_RECORDING, "g/long.maz"], "watch": None}.get(where, [])
+    if where == "progress":
+        first = Game(args, workdir)
+        try:
+            win_first_level_and_quit(first)
+        finally:
+            first.stop()
+    if play is None:
+        args = argparse.Namespace(**vars(args))
+        args.extra_files = (WATCHED_LEVEL,)
+        play = watch_args(workdir, "watch_win")
+    game = Game(args, workdir, play_args=play)
+    try:
+        bring_to(game, where)
+        game.server.proc.kill()
+        killed = time.monotonic()
+        # No key can be let go on a server that is gone.
+        game.held_keys = []
+        if then_signal:
+            game.proc.send_signal(signal.SIGTERM)
+        status, _ = game.wait_exit()
+        took = time.monotonic() - killed
+    finally:
+        game.stop()
+    with open(os.path.join(workdir, "stderr"), "rb") as f:
+        said = f.read().decode(errors="replace")
+    what = where + (" then SIGTERM" if then_signal else "")
+    lines = said.splitlines()
+    # A signal noted before the loss ends the game as the signal does.
+    by_signal = then_signal and status == 128 + signal.SIGTERM and not said
+    if not by_signal and (status != 1 or len(lines) != 1 or LOSS_LINE not in lines[0]):
+        raise Failure("%s: status %d, standard error %r" % (what, status, said))
+    if where == "record":
+        with open(os.path.join(workdir, LOSS_RECORDING)) as f:
+            recording = f.read()
+        for line in ("# ended as the display went away\n", "# result outcome: unfinished\n",
+                     "# result path: "):
+            if line not in recording:
+                raise Failure("the recording cut by the display's loss lacks %r" % line)
+    shutil.rmtree(workdir, ignore_errors=True)
+    return what, took
+
+
+DISPLAY_LOSS_SCREENS = ("selector", "play", "pause", "end", "message", "progress", "watch", "record")
+
+
+def case_display_loss(args, workdir):
+    """The X server killed on every screen, the runs side by side (M52): each game ends with status 1 and
+    its line, also when SIGTERM follows at once; the time each took is printed, not held to a bound."""
+    runs = [(where, False) for where in DISPLAY_LOSS_SCREENS] + [("play", True), ("selector", True)]
+    faults, took = [], []
+    with concurrent.futures.ThreadPoolExecutor(len(runs)) as pool:
+        jobs = [pool.submit(display_loss_run, args, os.path.join(workdir, "%s-%d" % (where, then)), where, then)
+                for where, then in runs]
+        for job in jobs:
+            try:
+                took.append(job.result())
+            except (Failure, subprocess.SubprocessError) as e:
+                faults.append(str(e))
+    for what, seconds in took:
+        print("the game ended %.2f s after its X server was killed: %s" % (seconds, what))
+    if faults:
+        raise Failure("; ".join(faults))
+
 FIRST_SHIPPED_LEVEL = "01-steps.maz"
 
 # --- recording and watching ------------------------------------------------------------------------
@@ -1889,7 +1998,7 @@ def main():
     parser.add_argument("--closer", help="the keyhop_e2e_close program, for the cases that close the window")
     parser.add_argument("--launcher", help="the launcher of a tree already installed, for the installed case")
     parser.add_argument("what", choices=sorted(CASES) + sorted(SOUND_CASES) + sorted(SCALED_CASES)
-                        + sorted(SIGNAL_CASES) + ["measure", "measure_speed", "installed"])
+                        + sorted(SIGNAL_CASES) + ["measure", "measure_speed", "installed", "display_loss"])
     args = parser.parse_args()
     args.looks = Looks(args.probe, os.path.join(args.game_dir, "tolvi2.dat"))
     args.extra_env = {}
@@ -1901,6 +2010,11 @@ def main():
             return 0 if measure(args, workdir) else 1
         if args.what == "measure_speed":
             return 0 if measure_speed(args, workdir) else 1
+        if args.what == "display_loss":
+            case_display_loss(args, workdir)
+            shutil.rmtree(workdir, ignore_errors=True)
+            print("passed: %s" % args.what)
+            return 0
         if args.what in SIGNAL_CASES:
             case_signals(args, workdir, SIGNAL_CASES[args.what])
             shutil.rmtree(workdir, ignore_errors=True)
