@@ -11,7 +11,7 @@ game=$dir/game
 
 rounds=5
 runner_target=250000  # frames a second
-solve_target_s=10
+solve_target_s=1
 solve_target_mb=200
 out=$(mktemp -d)
 trap 'rm -rf "$out"' EXIT

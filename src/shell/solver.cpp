@@ -27,6 +27,8 @@ constexpr int SETTLE_FRAMES = 8;    // idle frames first, so the replay works wh
 constexpr int SPIKE_REACH = 15;     // the highest a spike hurts from, taken for every spike at every moment
 constexpr int REVISIT_WINDOW = 40;  // frames apart that two visits of one place count as different
 constexpr int POSITION_GRAIN = 2;   // pixels that count as one place
+constexpr double UNREACHED_DISTANCE = 1e6;
+constexpr int SECOND_OPINION_NODES = 3000;  // states the search by the plain distance keeps at most
 
 // Waypoint lines take a carriage return for a blank, so files written on other systems read alike.
 constexpr const char *WAYPOINT_BLANKS = " \t\r";
@@ -96,6 +98,130 @@ bool parse_waypoints(const std::string &text, std::vector<solve_goal> &goals, st
 }
 
 namespace {
+
+// The level as a graph of cells for steering the search: where the player's middle may be, and how
+// much of a jump is left there. From a cell with a floor under it the player walks or jumps; a jump rises
+// at most RISE_CELLS cells, up or aslant, a cell aside costing as much of it as a cell up; a fall goes
+// down or aslant. It knows nothing of the hazards, and its distances are cells, not frames: it steers,
+// it proves nothing.
+class cell_field {
+ public:
+  static constexpr int RISE_CELLS = JUMP_LIMIT / TILE;
+  static constexpr int RISE_STATES = RISE_CELLS + 1;  // risen 0 .. RISE_CELLS - 1 cells, or falling
+  static constexpr int FALLING = RISE_CELLS;
+  static constexpr int NODES = MAP_CELLS * RISE_STATES;
+  static constexpr uint16_t UNREACHED = 0xffff;
+
+  // blocked holds a byte a cell: nonzero where the player's middle cannot be. Distances are to the
+  // nearest of the goal cells, in whatever state of a jump.
+  void compute(const std::vector<uint8_t> &blocked, const std::vector<int> &goal_cells) {
+    blocked_ = &blocked;
+    std::vector<int> first(NODES + 1, 0), edges;
+    // The moves backwards, counted then laid out, so that the distances run from the goals outwards.
+    for (int pass = 0; pass < 2; pass++) {
+      for (int n = 0; n < NODES; n++)
+        moves(n, [&](int to) {
+          if (pass == 0)
+            first[to + 1]++;
+          else
+            edges[fill_[to]++] = n;
+        });
+      if (pass == 0) {
+        for (int n = 0; n < NODES; n++) first[n + 1] += first[n];
+        edges.resize(first[NODES]);
+        fill_.assign(first.begin(), first.end() - 1);
+      }
+    }
+    dist_.assign(NODES, UNREACHED);
+    std::vector<int> queue;
+    for (int cell : goal_cells)
+      for (int k = 0; k < RISE_STATES; k++) {
+        int n = cell * RISE_STATES + k;
+        if (dist_[n] == UNREACHED) {
+          dist_[n] = 0;
+          queue.push_back(n);
+        }
+      }
+    for (size_t head = 0; head < queue.size(); head++) {
+      int n = queue[head];
+      for (int e = first[n]; e < first[n + 1]; e++) {
+        int from = edges[e];
+        if (dist_[from] != UNREACHED) continue;
+        dist_[from] = static_cast<uint16_t>(dist_[n] + 1);
+        queue.push_back(from);
+      }
+    }
+  }
+
+  // The node the player is at: the cell of its middle, and how far a jump has risen.
+  static int node_of(const player_rec &p) {
+    int col = std::clamp((p.x + PLAYER_W / 2) / TILE, 0, MAP_W - 1);
+    int row = std::clamp((p.y + PLAYER_H / 2) / TILE, 0, MAP_H - 1);
+    int k = FALLING;
+    if (p.on_ground == 1)
+      k = 0;
+    else if (p.jumping == 1)
+      k = std::min(RISE_CELLS - 1, -p.jump_height / TILE);
+    return (row * MAP_W + col) * RISE_STATES + k;
+  }
+
+  // Cells from the player to the goal; UNREACHED where the graph finds no way.
+  uint16_t at(const player_rec &p) const {
+    int n = node_of(p);
+    uint16_t d = dist_[n];
+    // A middle just past a floor's edge, or a jump's count between two cells, can miss the graph's
+    // moves: the cell's nearest state stands for it.
+    if (d == UNREACHED) {
+      int cell = n / RISE_STATES;
+      for (int k = 0; k < RISE_STATES; k++) d = std::min(d, dist_[cell * RISE_STATES + k]);
+    }
+    return d;
+  }
+
+  // Every node a move from n reaches, given to f; nothing from a blocked cell.
+  template <class F>
+  void moves(int n, F f) const {
+    int cell = n / RISE_STATES, k = n % RISE_STATES;
+    int col = cell % MAP_W, row = cell / MAP_W;
+    if (blocked(col, row)) return;
+    // A cell with a floor under it is stood on whatever the jump's count says.
+    if (standing(col, row)) {
+      if (k != 0) return;
+      for (int dx = -1; dx <= 1; dx += 2) step(col, row, dx, 0, FALLING, f);
+      for (int dx = -1; dx <= 1; dx++) step(col, row, dx, -1, 1, f);
+      return;
+    }
+    if (k < FALLING) {
+      for (int dx = -1; dx <= 1; dx++) step(col, row, dx, -1, k + 1, f);
+      for (int dx = -1; dx <= 1; dx += 2) step(col, row, dx, 0, k + 1, f);
+    }
+    for (int dx = -1; dx <= 1; dx++) step(col, row, dx, 1, FALLING, f);
+  }
+
+ private:
+  bool blocked(int col, int row) const {
+    if (col < 0 || col >= MAP_W || row < 0 || row >= MAP_H) return true;
+    return (*blocked_)[row * MAP_W + col] != 0;
+  }
+  // The row under the grid is no floor: a player there falls out.
+  bool standing(int col, int row) const { return row + 1 < MAP_H && blocked(col, row + 1); }
+
+  // A move by dx, dy to a cell that is free, not round a corner; a jump's count runs out into a fall,
+  // and a cell with a floor under it is stood on.
+  template <class F>
+  void step(int col, int row, int dx, int dy, int k, F f) const {
+    int c = col + dx, r = row + dy;
+    if (blocked(c, r)) return;
+    if (dx != 0 && dy != 0 && blocked(c, row) && blocked(col, r)) return;
+    if (k >= FALLING) k = FALLING;
+    if (standing(c, r)) k = 0;
+    f((r * MAP_W + c) * RISE_STATES + k);
+  }
+
+  const std::vector<uint8_t> *blocked_ = nullptr;
+  std::vector<int> fill_;
+  std::vector<uint16_t> dist_;
+};
 
 // A state found, as the bytes searcher::save writes, and its frame from program start.
 struct state_rec {
@@ -188,10 +314,40 @@ class searcher {
   }
 
   // Appends to runs the keys that take the player from state start to the goal; false when not found,
-  // with the closest state reached put in start.
-  // The frames are the run's, with the keys that keys_now holds.
+  // with the closest state reached put in start. The frames are the run's, with the keys that keys_now
+  // holds. The search steered by the cell graph goes first; one steered by the plain distance, with
+  // fewer states, gives a second opinion, which wins only with fewer frames to the goal: the graph's
+  // cells are coarse, and across a few cells in the open the plain distance finds the tighter line.
   bool reach(const solve_goal &goal, state_rec &start, std::vector<std::pair<held_keys, int>> &runs,
              game_run &run, held_source &keys_now, long &kept) {
+    restore(start.bytes.data(), run);
+    steer(goal);
+    attempt graph = search(goal, start, run, keys_now, true, opt_.nodes);
+    attempt plain = search(goal, start, run, keys_now, false, std::min(opt_.nodes, SECOND_OPINION_NODES));
+    kept += graph.kept + plain.kept;
+    const attempt &best = plain.ok && (!graph.ok || plain.end.frame < graph.end.frame) ? plain : graph;
+    for (const auto &[keys, frames] : best.runs) add_run(runs, keys, frames);
+    start = best.end;
+    return best.ok;
+  }
+
+  static void add_run(std::vector<std::pair<held_keys, int>> &runs, held_keys keys, int frames) {
+    if (!runs.empty() && runs.back().first == keys)
+      runs.back().second += frames;
+    else
+      runs.push_back({keys, frames});
+  }
+
+ private:
+  // One best-first search from start towards goal: the path found, or to the closest state reached.
+  struct attempt {
+    bool ok = false;
+    std::vector<std::pair<held_keys, int>> runs;
+    state_rec end;
+    long kept = 0;
+  };
+  attempt search(const solve_goal &goal, const state_rec &start, game_run &run, held_source &keys_now,
+                 bool by_graph, int node_limit) {
     // A node's state is states.at(its index).
     struct node_rec {
       int parent;
@@ -208,7 +364,7 @@ class searcher {
     open.push({0.0, 0});
     std::unordered_map<uint64_t, std::vector<long>> visits;
     int found = -1;
-    while (!open.empty() && found < 0 && static_cast<int>(nodes.size()) < opt_.nodes) {
+    while (!open.empty() && found < 0 && static_cast<int>(nodes.size()) < node_limit) {
       int from = open.top().second;
       open.pop();
       for (held_keys keys : choices(player_of(states.at(from)))) {
@@ -233,28 +389,22 @@ class searcher {
           break;
         }
         double spent = static_cast<double>(frame - start.frame);
-        open.push({spent + opt_.greed * distance(goal, you), id});
+        open.push({spent + opt_.greed * (by_graph ? graph_distance(you) : plain_distance(goal, you)), id});
       }
     }
-    kept += static_cast<long>(nodes.size());
-    bool ok = found >= 0;
-    if (!ok) found = closest(goal, states, nodes.size());
+    attempt a;
+    a.kept = static_cast<long>(nodes.size());
+    a.ok = found >= 0;
+    if (!a.ok) found = closest(states, nodes.size());
     std::vector<int> path;
     for (int i = found; i > 0; i = nodes[i].parent) path.push_back(i);
-    for (auto it = path.rbegin(); it != path.rend(); ++it) add_run(runs, nodes[*it].keys, nodes[*it].frames);
-    std::memcpy(start.bytes.data(), states.at(found), size_);
-    start.frame = nodes[found].frame;
-    return ok;
+    for (auto it = path.rbegin(); it != path.rend(); ++it)
+      add_run(a.runs, nodes[*it].keys, nodes[*it].frames);
+    a.end.bytes.assign(states.at(found), states.at(found) + size_);
+    a.end.frame = nodes[found].frame;
+    return a;
   }
 
-  static void add_run(std::vector<std::pair<held_keys, int>> &runs, held_keys keys, int frames) {
-    if (!runs.empty() && runs.back().first == keys)
-      runs.back().second += frames;
-    else
-      runs.push_back({keys, frames});
-  }
-
- private:
   static constexpr held_keys bit(action a) { return static_cast<held_keys>(1u << a); }
 
   static std::vector<held_keys> choices(const player_rec &p) {
@@ -294,8 +444,15 @@ class searcher {
            (!g.standing || you.on_ground == 1);
   }
 
-  // Pixels still to go, across and down added up; it steers the search, it is no exact bound.
-  double distance(const solve_goal &g, const player_rec &p) const {
+  // The cells still to go by the cell graph, in pixels: it steers the search, it is no exact bound. A
+  // place the graph cannot reach comes after every place it can.
+  double graph_distance(const player_rec &p) const {
+    uint16_t cells = field_.at(p);
+    return cells == cell_field::UNREACHED ? UNREACHED_DISTANCE : static_cast<double>(cells) * TILE;
+  }
+
+  // Pixels still to go, across and down added up, walls or not.
+  double plain_distance(const solve_goal &g, const player_rec &p) const {
     int x0 = g.x0, x1 = g.x1, y0 = g.y0, y1 = g.y1;
     if (g.exit) {
       x0 = x1 = (exit_cell_ % MAP_W) * TILE;
@@ -306,11 +463,41 @@ class searcher {
     return dx + dy;
   }
 
-  int closest(const solve_goal &g, const state_store &states, size_t count) const {
+  // The cell graph towards goal as the level stands: walls block the player's middle, and so do the
+  // doors it holds no key for and the spikes with the cell above them.
+  void steer(const solve_goal &goal) {
+    std::vector<uint8_t> blocked(MAP_CELLS, 0);
+    const int16_t *keys[] = {&you.key1, &you.key2, &you.key3};
+    for (int i = 0; i < MAP_CELLS; i++) {
+      int32_t code = map[i];
+      if (is_solid(code) || (is_door(code) && *keys[code - T_DOOR1] == 0)) blocked[i] = 1;
+      if (code == T_SPIKE) {
+        blocked[i] = 1;
+        if (i >= MAP_W) blocked[i - MAP_W] = 1;
+      }
+    }
+    std::vector<int> cells;
+    if (goal.exit) {
+      for (int i = 0; i < MAP_CELLS; i++)
+        if (map[i] == T_EXIT) cells.push_back(i);
+    } else {
+      int c0 = std::clamp((goal.x0 + PLAYER_W / 2) / TILE, 0, MAP_W - 1);
+      int c1 = std::clamp((goal.x1 + PLAYER_W / 2) / TILE, 0, MAP_W - 1);
+      int r0 = std::clamp((goal.y0 + PLAYER_H / 2) / TILE, 0, MAP_H - 1);
+      int r1 = std::clamp((goal.y1 + PLAYER_H / 2) / TILE, 0, MAP_H - 1);
+      for (int r = r0; r <= r1; r++)
+        for (int c = c0; c <= c1; c++) cells.push_back(r * MAP_W + c);
+    }
+    blocked_ = std::move(blocked);
+    field_.compute(blocked_, cells);
+  }
+
+  // The state the cell graph puts nearest the goal.
+  int closest(const state_store &states, size_t count) const {
     int best = 0;
-    double best_distance = distance(g, player_of(states.at(0)));
+    double best_distance = graph_distance(player_of(states.at(0)));
     for (size_t i = 1; i < count; i++) {
-      double d = distance(g, player_of(states.at(i)));
+      double d = graph_distance(player_of(states.at(i)));
       if (d < best_distance) {
         best = static_cast<int>(i);
         best_distance = d;
@@ -362,6 +549,8 @@ class searcher {
   int bullets_used_ = 0;
   size_t size_ = 0;
   int exit_cell_ = 0;
+  std::vector<uint8_t> blocked_;
+  cell_field field_;
 };
 
 }  // namespace
