@@ -1,14 +1,42 @@
-// The level generator: its bytes for a table of seeds, and what every level of a sample holds.
+// The level generator: its bytes for a table of seeds, what every level of a sample holds, and the level
+// tool keeping only what its solver wins.
 #include "generate/generate.h"
 
 #include <gtest/gtest.h>
+#include <sys/wait.h>
 
+#include <cstdlib>
 #include <cstring>
+#include <fstream>
+#include <regex>
+#include <sstream>
 #include <string>
 
 #include "shell/records.h"
+#include "support.h"
 
 namespace {
+
+constexpr int TOOL_LIMIT_S = 60;
+
+// The status and the output, both streams, of a command run in the shell under a time limit.
+int run_shell(const std::string &command, const std::string &dir, std::string &output) {
+  std::string out = dir + "/output.txt";
+  int raw =
+      std::system(("timeout " + std::to_string(TOOL_LIMIT_S) + " " + command + " >" + out + " 2>&1").c_str());
+  std::ifstream in(out);
+  std::stringstream text;
+  text << in.rdbuf();
+  output = text.str();
+  return WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
+}
+
+std::string file_bytes(const std::string &path) {
+  std::ifstream in(path, std::ios::binary);
+  std::stringstream all;
+  all << in.rdbuf();
+  return all.str();
+}
 
 uint64_t level_hash(uint64_t seed, difficulty d) {
   static generated_level level;
@@ -81,5 +109,38 @@ TEST(Generator, EveryLevelOfASampleIsWhole) {
       for (const route_goal &g : level.route) {
         EXPECT_TRUE(g.exit || (in_grid(g.col0, g.row0) && in_grid(g.col1, g.row1) && g.col0 <= g.col1));
       }
+    }
+}
+
+// The level tool keeps a level only once the solver has won it: the level written is the generator's for
+// the seed it names, and the runner plays the winning run written beside it to a win in the frames told.
+TEST(Generator, ToolKeepsALevelItsSolverWins) {
+  std::string dir = temp_dir();
+  for (int d = 0; d < DIFFICULTY_COUNT; d++)
+    for (uint64_t seed : {5, 6}) {
+      const char *name = difficulty_name(static_cast<difficulty>(d));
+      SCOPED_TRACE(std::string(name) + " seed " + std::to_string(seed));
+      std::string out;
+      ASSERT_EQ(run_shell(game_dir() + "/keyhop-level generate --difficulty " + name + " " +
+                              std::to_string(seed) + " " + dir + "/g.maz",
+                          dir, out),
+                0)
+          << out;
+      std::smatch m;
+      ASSERT_TRUE(std::regex_search(out, m, std::regex("g\\.maz: seed ([0-9]+), .*\\(([0-9]+) frames\\)")))
+          << out;
+      uint64_t kept = std::stoull(m[1].str());
+      EXPECT_GE(kept, seed);
+      // A seed given up is told.
+      EXPECT_EQ(kept > seed,
+                out.find("seed " + std::to_string(seed) + ": no win found") != std::string::npos);
+      static generated_level level;
+      generate_level(kept, static_cast<difficulty>(d), level);
+      EXPECT_EQ(file_bytes(dir + "/g.maz"), generated_level_bytes(level));
+      std::string played;
+      ASSERT_EQ(run_shell(game_dir() + "/keyhop-replay " + dir + "/g.maz " + dir + "/g.rep", dir, played), 0);
+      EXPECT_NE(played.find("outcome: won\n"), std::string::npos) << played;
+      EXPECT_NE(played.find("play_frames: " + m[2].str() + "\n"), std::string::npos) << played;
+      EXPECT_NE(played.find("health: 3\n"), std::string::npos) << played;
     }
 }

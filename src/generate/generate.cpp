@@ -623,8 +623,3 @@ std::string route_text(const std::vector<route_goal> &route) {
   }
   return text;
 }
-
-uint64_t daily_seed(int year, int month, int day) {
-  return static_cast<uint64_t>(year) * 10000 + static_cast<uint64_t>(month) * 100 +
-         static_cast<uint64_t>(day);
-}

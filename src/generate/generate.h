@@ -42,6 +42,3 @@ std::string generated_level_bytes(const generated_level &level);
 
 // The route as waypoint lines for the solver: "COL0 ROW0 COL1 ROW1 [air]" or "exit".
 std::string route_text(const std::vector<route_goal> &route);
-
-// The seed of a day's level: its date as the number YYYYMMDD, which the difficulty then varies.
-uint64_t daily_seed(int year, int month, int day);

@@ -1,5 +1,8 @@
-// keyhop-level generate: a level from a seed, written with the waypoints of its way beside it.
+// keyhop-level generate: a level from a seed, won by the solver before it is kept, written with its
+// winning run and the waypoints of its way beside it.
 #include "generate.h"
+
+#include <allegro.h>
 
 #include <cerrno>
 #include <cstdlib>
@@ -7,8 +10,11 @@
 #include <iostream>
 #include <string>
 
-#include "generate/generate.h"
 #include "output.h"
+#include "render/render.h"
+#include "run/reset.h"
+#include "shell/daily.h"
+#include "shell/startup.h"
 
 namespace {
 
@@ -23,13 +29,30 @@ bool read_seed(const char *text, uint64_t &seed) {
   return true;
 }
 
-// OUT.maz's waypoints go to OUT.way.
+// OUT.maz's waypoints go to OUT.way, its run to OUT.rep.
 std::string beside(const std::string &path, const char *extension) {
   size_t slash = path.find_last_of('/');
   size_t dot = path.find_last_of('.');
-  std::string stem =
-      dot != std::string::npos && (slash == std::string::npos || dot > slash) ? path.substr(0, dot) : path;
-  return stem + extension;
+  bool has_extension = dot != std::string::npos && (slash == std::string::npos || dot > slash);
+  return (has_extension ? path.substr(0, dot) : path) + extension;
+}
+
+// The library, without drivers, and the datafile beside this program, which the solver's frames draw with.
+bool start_for_solver(const char *argv0) {
+  install_allegro(SYSTEM_NONE, &errno, atexit);
+  char program_dir[START_DIR_SIZE];
+  start_directory(argv0, program_dir);
+  std::string datafile =
+      program_dir[0] != '\0' ? std::string(program_dir) + "/" + DATAFILE_NAME : DATAFILE_NAME;
+  const char *problem;
+  data = load_game_datafile(datafile.c_str(), &problem);
+  if (data == nullptr) {
+    std::cerr << problem << "\n";
+    return false;
+  }
+  open_memory_screen();
+  reset_run();
+  return true;
 }
 
 }  // namespace
@@ -52,19 +75,37 @@ int generate_command(int argc, char **argv) {
     return EXIT_FAILURE;
   }
   std::string out_path = argv[i + 1];
+  if (!start_for_solver(argv[0])) return EXIT_FAILURE;
+  auto write = [&out_path](const std::string &bytes, std::string &why) {
+    if (write_output_file(out_path, bytes, why)) return true;
+    why = out_path + ": " + why;
+    return false;
+  };
+  auto skipped = [](uint64_t given_up, const solve_result &solved) {
+    std::cerr << "keyhop-level: seed " << given_up << ": no win found within " << CHECK_NODES
+              << " nodes for waypoint " << solved.waypoints.size() << "; trying seed " << given_up + 1
+              << "\n";
+  };
+  checked_level checked;
+  std::string why;
+  if (!make_checked_level(seed, d, out_path, write, skipped, checked, why)) {
+    std::cerr << "keyhop-level: " << why << "\n";
+    return EXIT_FAILURE;
+  }
   static generated_level level;
-  generate_level(seed, d, level);
-  std::string error;
-  if (!write_output_file(out_path, generated_level_bytes(level), error)) {
-    std::cerr << out_path << ": " << error << "\n";
+  generate_level(checked.seed, d, level);
+  std::string replay_path = beside(out_path, ".rep"), way_path = beside(out_path, ".way");
+  std::string replay = "# keyhop-level generate: the solver's winning run of seed " +
+                       std::to_string(checked.seed) + ", " + difficulty_name(d) + ", " +
+                       std::to_string(checked.solved.frames) + " frames\n" + checked.solved.runs;
+  if (!write_output_file(replay_path, replay, why) ||
+      !write_output_file(way_path, route_text(level.route), why)) {
+    std::cerr << "keyhop-level: " << why << "\n";
     return EXIT_FAILURE;
   }
-  std::string way_path = beside(out_path, ".way");
-  if (!write_output_file(way_path, route_text(level.route), error)) {
-    std::cerr << way_path << ": " << error << "\n";
-    return EXIT_FAILURE;
-  }
-  std::cout << "level " << out_path << ": seed " << seed << ", " << difficulty_name(d) << ", " << level.rooms
-            << " rooms, generator " << GENERATOR_VERSION << "\n";
+  std::cout << out_path << ": seed " << checked.seed << ", " << difficulty_name(d) << ", " << level.rooms
+            << " rooms, generator " << GENERATOR_VERSION << "; won by the solver in "
+            << time_text(checked.solved.frames) << " s (" << checked.solved.frames << " frames), its run in "
+            << replay_path << "\n";
   return EXIT_SUCCESS;
 }
