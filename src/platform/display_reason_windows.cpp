@@ -1,0 +1,10 @@
+// Why the game cannot start without a display, on Windows: there every desktop has one, so the library's
+// own word is all there is.
+#include <string>
+
+#include "platform/display_reason.h"
+
+std::string start_failure_reason(const char *library_error) {
+  if (library_error[0] != '\0') return library_error;
+  return "the graphics library did not start and gave no reason";
+}
