@@ -5,8 +5,8 @@
 
 #include <cerrno>
 #include <cstdio>
-#include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <string>
 
 #include "files/files.h"
@@ -126,9 +126,10 @@ static bool name_at(const std::string &campaign, int position, std::string &name
 }
 
 void offer_saved_progress(const std::string &campaign) {
-  char *real = realpath(campaign.c_str(), nullptr);
-  campaign_path = real != nullptr ? real : campaign;
-  std::free(real);
+  // The campaign by its one absolute name, links followed, so that every way of naming it finds its place.
+  std::error_code failed;
+  std::filesystem::path real = std::filesystem::canonical(campaign, failed);
+  campaign_path = failed ? campaign : real.string();
   campaign_position = 1;
   std::string folder = progress_folder();
   progress_kept = !folder.empty();
