@@ -9,6 +9,7 @@
 #include <memory>
 #include <queue>
 #include <sstream>
+#include <tuple>
 #include <unordered_map>
 
 #include "files/files.h"
@@ -178,6 +179,23 @@ class cell_field {
     return d;
   }
 
+  // Cells from node start to every node, moving forwards.
+  std::vector<uint16_t> reach_from(const std::vector<uint8_t> &blocked, int start) {
+    blocked_ = &blocked;
+    std::vector<uint16_t> dist(NODES, UNREACHED);
+    std::vector<int> queue = {start};
+    dist[start] = 0;
+    for (size_t head = 0; head < queue.size(); head++) {
+      int n = queue[head];
+      moves(n, [&](int to) {
+        if (dist[to] != UNREACHED) return;
+        dist[to] = static_cast<uint16_t>(dist[n] + 1);
+        queue.push_back(to);
+      });
+    }
+    return dist;
+  }
+
   // Every node a move from n reaches, given to f; nothing from a blocked cell.
   template <class F>
   void moves(int n, F f) const {
@@ -222,6 +240,112 @@ class cell_field {
   std::vector<int> fill_;
   std::vector<uint16_t> dist_;
 };
+
+// Where the player's middle cannot be as the grid stands: walls, and spikes with the cell above them;
+// doors too, unless held holds their key (bit 0 for the first kind).
+std::vector<uint8_t> blocked_cells(int held) {
+  std::vector<uint8_t> blocked(MAP_CELLS, 0);
+  for (int i = 0; i < MAP_CELLS; i++) {
+    int32_t code = map[i];
+    if (is_solid(code) || (is_door(code) && (held & (1 << (code - T_DOOR1))) == 0)) blocked[i] = 1;
+    if (code == T_SPIKE) {
+      blocked[i] = 1;
+      if (i >= MAP_W) blocked[i - MAP_W] = 1;
+    }
+  }
+  return blocked;
+}
+
+constexpr int PLAN_ITEMS = 64;    // keys and doors a plan looks at, at most: one bit each
+constexpr int PLAN_STATES = 400;  // states of the plan looked at, at most
+
+// Waypoints for a level its author gave none: keys to take and doors to open, in an order that the cell
+// graph says leads to the exit by the fewest cells, then the exit. A plan holds a key of each kind at
+// most, as the player does. Empty when the graph finds no such order.
+std::vector<solve_goal> plan_goals(const player_rec &from) {
+  std::vector<int> items, exits;
+  for (int i = 0; i < MAP_CELLS; i++) {
+    if ((map[i] >= T_KEY1 && map[i] <= T_KEY3) || is_door(map[i])) items.push_back(i);
+    if (map[i] == T_EXIT) exits.push_back(i);
+  }
+  if (exits.empty()) return {};
+  if (items.size() > PLAN_ITEMS) items.resize(PLAN_ITEMS);
+  struct plan_rec {
+    uint64_t done;  // a bit an item taken or opened
+    int held;       // a bit a kind of key
+    int node;
+    long cells;
+    int parent;
+    int item;
+  };
+  std::vector<plan_rec> plans = {{0, 0, cell_field::node_of(from), 0, -1, -1}};
+  using entry = std::pair<long, int>;
+  std::priority_queue<entry, std::vector<entry>, std::greater<entry>> open;
+  open.push({0, 0});
+  std::vector<std::tuple<uint64_t, int, int>> seen;
+  const std::vector<int32_t> grid(map, map + MAP_CELLS);
+  cell_field graph;
+  int found = -1;
+  for (int looked = 0; !open.empty() && found < 0 && looked < PLAN_STATES; looked++) {
+    int at = open.top().second;
+    open.pop();
+    plan_rec p = plans[at];
+    std::tuple<uint64_t, int, int> id{p.done, p.held, p.node};
+    if (std::find(seen.begin(), seen.end(), id) != seen.end()) continue;
+    seen.push_back(id);
+    for (size_t i = 0; i < items.size(); i++)
+      if (p.done & (1ull << i)) map[items[i]] = T_EMPTY;
+    std::vector<uint8_t> blocked = blocked_cells(0);
+    std::memcpy(map, grid.data(), sizeof(map));
+    std::vector<uint16_t> dist = graph.reach_from(blocked, p.node);
+    // The nearest node of a cell, or of the cells beside it for a door, which is solid until opened.
+    auto nearest = [&dist](int cell, bool beside, int &node) {
+      uint16_t best = cell_field::UNREACHED;
+      const int sides[] = {-1, 1, -MAP_W, MAP_W};
+      for (int side : sides) {
+        int c = beside ? cell + side : cell;
+        if (c < 0 || c >= MAP_CELLS ||
+            (beside && side != -MAP_W && side != MAP_W && c / MAP_W != cell / MAP_W))
+          continue;
+        for (int k = 0; k < cell_field::RISE_STATES; k++) {
+          int n = c * cell_field::RISE_STATES + k;
+          if (dist[n] < best) {
+            best = dist[n];
+            node = n;
+          }
+        }
+        if (!beside) break;
+      }
+      return best;
+    };
+    int node = 0;
+    for (int e : exits)
+      if (nearest(e, false, node) != cell_field::UNREACHED) found = at;
+    if (found >= 0) break;
+    for (size_t i = 0; i < items.size(); i++) {
+      if (p.done & (1ull << i)) continue;
+      int32_t code = grid[items[i]];
+      bool door = is_door(code);
+      int kind = 1 << (door ? code - T_DOOR1 : code - T_KEY1);
+      if (door != ((p.held & kind) != 0)) continue;  // a key of a kind held already, or a door without it
+      uint16_t d = nearest(items[i], door, node);
+      if (d == cell_field::UNREACHED) continue;
+      plans.push_back({p.done | (1ull << i), p.held ^ kind, node, p.cells + d, at, static_cast<int>(i)});
+      open.push({p.cells + d, static_cast<int>(plans.size()) - 1});
+    }
+  }
+  if (found < 0) return {};
+  std::vector<solve_goal> goals;
+  solve_goal exit;
+  exit.exit = true;
+  goals.push_back(exit);
+  for (int at = found; plans[at].item >= 0; at = plans[at].parent) {
+    solve_goal g;
+    g.cell = items[plans[at].item];
+    goals.insert(goals.begin(), g);
+  }
+  return goals;
+}
 
 // A state found, as the bytes searcher::save writes, and its frame from program start.
 struct state_rec {
@@ -439,6 +563,7 @@ class searcher {
   }
 
   bool reached(const solve_goal &g) const {
+    if (g.cell >= 0) return map[g.cell] == T_EMPTY;
     if (g.exit) return you.level_done != 0;
     return you.x >= g.x0 && you.x <= g.x1 && you.y >= g.y0 && you.y <= g.y1 &&
            (!g.standing || you.on_ground == 1);
@@ -454,9 +579,10 @@ class searcher {
   // Pixels still to go, across and down added up, walls or not.
   double plain_distance(const solve_goal &g, const player_rec &p) const {
     int x0 = g.x0, x1 = g.x1, y0 = g.y0, y1 = g.y1;
-    if (g.exit) {
-      x0 = x1 = (exit_cell_ % MAP_W) * TILE;
-      y0 = y1 = (exit_cell_ / MAP_W) * TILE;
+    if (g.exit || g.cell >= 0) {
+      int cell = g.cell >= 0 ? g.cell : exit_cell_;
+      x0 = x1 = (cell % MAP_W) * TILE;
+      y0 = y1 = (cell / MAP_W) * TILE;
     }
     int dx = p.x < x0 ? x0 - p.x : (p.x > x1 ? p.x - x1 : 0);
     int dy = p.y < y0 ? y0 - p.y : (p.y > y1 ? p.y - y1 : 0);
@@ -466,18 +592,10 @@ class searcher {
   // The cell graph towards goal as the level stands: walls block the player's middle, and so do the
   // doors it holds no key for and the spikes with the cell above them.
   void steer(const solve_goal &goal) {
-    std::vector<uint8_t> blocked(MAP_CELLS, 0);
-    const int16_t *keys[] = {&you.key1, &you.key2, &you.key3};
-    for (int i = 0; i < MAP_CELLS; i++) {
-      int32_t code = map[i];
-      if (is_solid(code) || (is_door(code) && *keys[code - T_DOOR1] == 0)) blocked[i] = 1;
-      if (code == T_SPIKE) {
-        blocked[i] = 1;
-        if (i >= MAP_W) blocked[i - MAP_W] = 1;
-      }
-    }
     std::vector<int> cells;
-    if (goal.exit) {
+    if (goal.cell >= 0) {
+      cells.push_back(goal.cell);
+    } else if (goal.exit) {
       for (int i = 0; i < MAP_CELLS; i++)
         if (map[i] == T_EXIT) cells.push_back(i);
     } else {
@@ -488,7 +606,7 @@ class searcher {
       for (int r = r0; r <= r1; r++)
         for (int c = c0; c <= c1; c++) cells.push_back(r * MAP_W + c);
     }
-    blocked_ = std::move(blocked);
+    blocked_ = blocked_cells((you.key1 != 0 ? 1 : 0) | (you.key2 != 0 ? 2 : 0) | (you.key3 != 0 ? 4 : 0));
     field_.compute(blocked_, cells);
   }
 
@@ -580,13 +698,19 @@ solve_result solve_level(const std::string &path, const std::vector<solve_goal> 
     searcher::add_run(runs, 0, SETTLE_FRAMES);
     state_rec state;
     search.save(state, run.camera(), SETTLE_FRAMES);
+    // With no waypoints, the plan's; with no plan, straight for the exit.
+    std::vector<solve_goal> planned = goals;
+    if (planned.empty()) {
+      planned = plan_goals(you);
+      if (planned.empty()) planned.push_back(solve_goal{true});
+    }
     bool all = true;
-    for (size_t g = 0; g < goals.size() && all; g++) {
-      all = search.reach(goals[g], state, runs, run, keys_now, result.nodes);
+    for (size_t g = 0; g < planned.size() && all; g++) {
+      all = search.reach(planned[g], state, runs, run, keys_now, result.nodes);
       player_rec at = searcher::player_of(state.bytes.data());
       result.waypoints.push_back({all, state.frame, at.x, at.y});
     }
-    result.won = all && !goals.empty();
+    result.won = all;
     result.frames = state.frame;
     for (const auto &[keys, frames] : runs)
       result.runs += std::to_string(frames) + " " + keys_text(keys) + "\n";

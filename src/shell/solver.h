@@ -6,11 +6,13 @@
 #include <string>
 #include <vector>
 
-// One waypoint: the exit, or a box of the player's x and y in pixels, reached standing or anywhere in it.
+// One waypoint: the exit, a box of the player's x and y in pixels, reached standing or anywhere in it,
+// or a cell of the grid emptied: a key taken, a door opened.
 struct solve_goal {
   bool exit = false;
   bool standing = false;
   int x0 = 0, y0 = 0, x1 = 0, y1 = 0;
+  int cell = -1;
 };
 
 // Reads waypoints, one a line: 'COL0 ROW0 COL1 ROW1' (standing in those cells), the same with 'air'
@@ -48,7 +50,8 @@ struct solve_result {
   std::vector<solve_waypoint> waypoints;
 };
 
-// Searches a winning run of the level file at path from program start, towards goals in order. The
+// Searches a winning run of the level file at path from program start, towards goals in order; with no
+// goals, towards the keys, doors and exit in the order the level's cells allow, found by the solver. The
 // caller has started the library, loaded the datafile and opened a screen, as for any run; the game's
 // play is brought back to program start before and after, so a run may follow in the same process.
 solve_result solve_level(const std::string &path, const std::vector<solve_goal> &goals,

@@ -21,9 +21,10 @@ constexpr int EXIT_USAGE = 2;
 
 constexpr const char *TOOL = "keyhop-solve";
 constexpr const char *USAGE =
-    "usage: keyhop-solve [--step N] [--nodes N] [--greed W] [--revisits N] LEVEL.maz WAYPOINTS\n"
+    "usage: keyhop-solve [--step N] [--nodes N] [--greed W] [--revisits N] LEVEL.maz [WAYPOINTS]\n"
     "  WAYPOINTS has one goal a line, reached in order: 'COL0 ROW0 COL1 ROW1' (standing in\n"
-    "  those cells), the same with 'air' after it (anywhere in them), or 'exit'.\n"
+    "  those cells), the same with 'air' after it (anywhere in them), or 'exit'. Without\n"
+    "  them the solver goes for the keys, doors and exit in an order of its own.\n"
     "  The replay goes to standard output.\n"
     "  --help     show this help and leave\n"
     "  --version  show the version and leave\n";
@@ -54,20 +55,22 @@ int main(int argc, char **argv) {
     else
       names.push_back(arg);
   }
-  if (bad_option || names.size() != 2 || opt.step < 1 || opt.nodes < 1 || opt.revisits < 1) {
+  if (bad_option || names.empty() || names.size() > 2 || opt.step < 1 || opt.nodes < 1 || opt.revisits < 1) {
     usage();
     return EXIT_USAGE;
   }
-  std::string error;
-  file_read read = read_regular_file(names[1], TEXT_MAX_BYTES);
-  if (read.status != READ_OK) {
-    std::fprintf(stderr, "%s: %s\n", names[1].c_str(), read_failure(read.status, TEXT_MAX_BYTES).c_str());
-    return EXIT_FAILURE;
-  }
   std::vector<solve_goal> goals;
-  if (!parse_waypoints(read.bytes, goals, error)) {
-    std::fprintf(stderr, "%s:%s\n", names[1].c_str(), error.c_str());
-    return EXIT_FAILURE;
+  if (names.size() == 2) {
+    std::string error;
+    file_read read = read_regular_file(names[1], TEXT_MAX_BYTES);
+    if (read.status != READ_OK) {
+      std::fprintf(stderr, "%s: %s\n", names[1].c_str(), read_failure(read.status, TEXT_MAX_BYTES).c_str());
+      return EXIT_FAILURE;
+    }
+    if (!parse_waypoints(read.bytes, goals, error)) {
+      std::fprintf(stderr, "%s:%s\n", names[1].c_str(), error.c_str());
+      return EXIT_FAILURE;
+    }
   }
   install_allegro(SYSTEM_NONE, &errno, atexit);
   // The datafile beside this program is checked as the game checks it, though the search draws nothing.
