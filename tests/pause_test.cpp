@@ -139,9 +139,10 @@ TEST(Pause, FocusLossPausesAndOnlyTheKeyResumes) {
     }
     EXPECT_FALSE(play_frame(cam));
     hold(ACT_PAUSE, 0);
-    // The caption lies across the middle of the playfield; the rest, status bar and all, stays.
+    // The caption lies across the middle of the playfield; the rest, status bar and all, stays. Its three
+    // lines: the word, the pause key and the options key.
     const int caption_h =
-        2 * (PAUSE_BORDER_PX + PAUSE_PADDING_PX) + 2 * text_height(font) + PAUSE_LINE_GAP_PX;
+        2 * (PAUSE_BORDER_PX + PAUSE_PADDING_PX) + 3 * text_height(font) + 2 * PAUSE_LINE_GAP_PX;
     const int caption_top = (PLAY_H_PX - caption_h) / 2;
     int changed_rows = 0;
     for (int y = 0; y < SCREEN_H_PX; y++) {

@@ -45,7 +45,7 @@ TEST(SettingsFile, ChangesValuesInPlaceAndKeepsEveryOtherByte) {
   struct change_case {
     const char *what;
     std::string text;
-    std::vector<setting_value> values;
+    std::vector<setting_line> values;
     std::string want;
   };
   const change_case cases[] = {

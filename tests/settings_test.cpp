@@ -433,9 +433,11 @@ TEST_F(Settings, ThePauseCaptionIsFramedAndNamesThePauseKey) {
     EXPECT_NEAR(y0 + y1, PLAY_H_PX - 1, 1);
     const int inner = PAUSE_BORDER_PX + PAUSE_PADDING_PX;
     const int glyph = text_height(font);
-    EXPECT_EQ(y1 - y0 + 1, 2 * inner + 2 * glyph + PAUSE_LINE_GAP_PX);
+    // The word, the pause key and the options key, the widest line setting the width.
+    EXPECT_EQ(y1 - y0 + 1, 2 * inner + 3 * glyph + 2 * PAUSE_LINE_GAP_PX);
     EXPECT_EQ(x1 - x0 + 1,
-              2 * inner + glyph * (int)std::max(std::strlen(PAUSED_CAPTION), std::strlen(c.hint)));
+              2 * inner + glyph * (int)std::max({std::strlen(PAUSED_CAPTION), std::strlen(c.hint),
+                                                 std::strlen(PAUSE_OPTIONS_HINT)}));
     // A frame that is not black on every side, and at least half a glyph of black between it and the text.
     for (int p : {getpixel(buff, x0, (y0 + y1) / 2), getpixel(buff, x1, (y0 + y1) / 2),
                   getpixel(buff, (x0 + x1) / 2, y0), getpixel(buff, (x0 + x1) / 2, y1)})

@@ -12,6 +12,11 @@
 static const char *const PAD_DEVICES[] = {"/dev/input/js0", "/dev/js0"};
 
 static int64_t last_look_ns;
+// The first pad as the last input_poll read it, and what the last fresh_presses saw held.
+static pad_reading last_pad;
+static bool presses_primed;
+static bool key_was_down[KEY_MAX];
+static pad_reading pad_was;
 
 // The defaults of the table of the actions' facts.
 static action_keys default_keys() {
@@ -43,12 +48,17 @@ uint32_t device_actions() {
 
 void read_actions() { actions.held = device_actions(); }
 
+static bool pad_left(const pad_reading &r) {
+  return r.left || (!r.stick_digital && r.stick_x <= -PAD_DEAD_ZONE);
+}
+static bool pad_right(const pad_reading &r) {
+  return r.right || (!r.stick_digital && r.stick_x >= PAD_DEAD_ZONE);
+}
+
 uint32_t pad_actions(const pad_reading &r, const uint32_t buttons[ACTION_COUNT]) {
   uint32_t held_now = 0;
-  bool left = r.left || (!r.stick_digital && r.stick_x <= -PAD_DEAD_ZONE);
-  bool right = r.right || (!r.stick_digital && r.stick_x >= PAD_DEAD_ZONE);
-  if (left) held_now |= 1u << ACT_LEFT;
-  if (right) held_now |= 1u << ACT_RIGHT;
+  if (pad_left(r)) held_now |= 1u << ACT_LEFT;
+  if (pad_right(r)) held_now |= 1u << ACT_RIGHT;
   for (int a = 0; a < ACTION_COUNT; a++)
     if ((r.buttons & buttons[a]) != 0) held_now |= 1u << a;
   return held_now;
@@ -69,6 +79,12 @@ pad_reading read_pad(int n) {
     if (digital && (s == 0 || (stick.flags & JOYFLAG_DIGITAL) != 0)) {
       r.left = r.left || stick.axis[0].d1 != 0;
       r.right = r.right || stick.axis[0].d2 != 0;
+      r.up = r.up || (stick.num_axis > 1 && stick.axis[1].d1 != 0);
+      r.down = r.down || (stick.num_axis > 1 && stick.axis[1].d2 != 0);
+    }
+    if (s == 0 && !digital && stick.num_axis > 1) {
+      r.up = r.up || stick.axis[1].pos <= -PAD_DEAD_ZONE;
+      r.down = r.down || stick.axis[1].pos >= PAD_DEAD_ZONE;
     }
   }
   for (int b = 0; b < pad.num_buttons && b < MAX_JOYSTICK_BUTTONS; b++)
@@ -105,7 +121,49 @@ void input_poll_at(int64_t now) {
     }
   }
   uint32_t held_now = 0;
-  if (num_joysticks > 0 && poll_joystick() == 0) held_now = pad_actions(read_pad(0), action_buttons.data());
+  last_pad = pad_reading{0, false, false, false, 0};
+  if (num_joysticks > 0 && poll_joystick() == 0) {
+    last_pad = read_pad(0);
+    held_now = pad_actions(last_pad, action_buttons.data());
+  }
   for (int a = 0; a < ACTION_COUNT; a++) device_held[a] = (held_now >> a) & 1u;
   read_actions();
+}
+
+device_presses fresh_presses() {
+  device_presses p;
+  bool fresh[KEY_MAX] = {};
+  for (int k = 1; k < KEY_MAX; k++) {
+    bool down = key[k] != 0;
+    fresh[k] = presses_primed && down && !key_was_down[k];
+    key_was_down[k] = down;
+    if (fresh[k] && p.key == 0) p.key = k;
+  }
+  const pad_reading &now = last_pad, &was = pad_was;
+  uint32_t new_buttons = presses_primed ? now.buttons & ~was.buttons : 0;
+  for (int b = 0; b < MAX_JOYSTICK_BUTTONS && p.button < 0; b++)
+    if (new_buttons & (1u << b)) p.button = b;
+  bool primed = presses_primed;
+  p.up = fresh[KEY_UP] || (primed && now.up && !was.up);
+  p.down = fresh[KEY_DOWN] || (primed && now.down && !was.down);
+  p.left = fresh[KEY_LEFT] || (primed && pad_left(now) && !pad_left(was));
+  p.right = fresh[KEY_RIGHT] || (primed && pad_right(now) && !pad_right(was));
+  p.enter = fresh[KEY_ENTER] || fresh[KEY_ENTER_PAD] || (new_buttons & (1u << PAD_ENTER_BUTTON)) != 0;
+  p.back = fresh[KEY_ESC] || (new_buttons & (1u << PAD_BACK_BUTTON)) != 0;
+  p.options = fresh[KEY_O] || (new_buttons & (1u << PAD_OPTIONS_BUTTON)) != 0;
+  pad_was = now;
+  presses_primed = true;
+  return p;
+}
+
+bool opens_options(int code) { return code == KEY_O; }
+
+bool actions_may_share(action a, action b) {
+  return (a == ACT_CONTINUE && b != ACT_QUIT) || (b == ACT_CONTINUE && a != ACT_QUIT);
+}
+
+std::string reserved_key_use(int code) {
+  if (code == KEY_F11) return "switches fullscreen";
+  if (code == KEY_F12) return "saves a screenshot";
+  return "";
 }

@@ -23,6 +23,8 @@ struct pad_reading {
   bool left;           // a digital stick or pad held to the left
   bool right;          // or to the right
   uint32_t buttons;    // bit b for button b
+  bool up = false;     // the first stick or a digital pad held up, for the game's own screens
+  bool down = false;
 };
 
 // The actions a reading holds, bit a for action a: Left and Right from the first stick pushed past the dead
@@ -52,6 +54,32 @@ extern int device_held[ACTION_COUNT];
 uint32_t device_actions();
 // Puts device_actions() into the rules' record of the frame's actions.
 void read_actions();
+
+// What was newly pressed on the keyboard and the first pad since the last look, for the game's own screens
+// (the options): the raw key and button, and what they mean there.
+struct device_presses {
+  int key = 0;                                                 // a library key code, 0 for none
+  int button = -1;                                             // a pad button, -1 for none
+  bool up = false, down = false, left = false, right = false;  // the arrows, the stick or the pad
+  bool enter = false;                                          // Enter, the keypad's Enter, or A (button 0)
+  bool back = false;                                           // Esc, or B (button 1)
+  bool options = false;                                        // O, or Y (button 3)
+};
+constexpr int PAD_ENTER_BUTTON = 0;
+constexpr int PAD_BACK_BUTTON = 1;
+constexpr int PAD_OPTIONS_BUTTON = 3;
+// The presses since the last call, from the library's key array and the pad as the last input_poll read
+// it; what is held at the first call counts as no press.
+device_presses fresh_presses();
+// O, which opens the options from the pause card.
+bool opens_options(int code);
+// Whether two actions may have one key or one button: Continue is looked at only on the end screens, where
+// Quit is the only other action, so it may share with any action of play (Start on a pad both goes on and
+// pauses); any other two on one key or button would be one action.
+bool actions_may_share(action a, action b);
+// The keys the game keeps for itself in play and on the end screens: what such a key does ("switches
+// fullscreen"), empty for any other key.
+std::string reserved_key_use(int code);
 
 // The library's joystick n as the game reads it.
 pad_reading read_pad(int n);

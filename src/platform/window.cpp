@@ -20,6 +20,12 @@ picture_rec picture = {PICTURE_W_PX, PICTURE_H_PX, 1, 0, 0};
 
 int fit_scale(int w, int h) { return std::max(1, std::min(w / PICTURE_W_PX, h / PICTURE_H_PX)); }
 
+int largest_window_scale() {
+  int w = 0, h = 0;
+  if (get_desktop_resolution(&w, &h) != 0) w = h = 0;
+  return fit_scale(w - WINDOW_ROOM_W, h - WINDOW_ROOM_H);
+}
+
 picture_rec plan_display(display_mode mode, int scale, int desktop_w, int desktop_h) {
   picture_rec plan = {PICTURE_W_PX, PICTURE_H_PX, 1, 0, 0};
   switch (mode) {

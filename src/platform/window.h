@@ -33,6 +33,8 @@ extern picture_rec picture;
 
 // The largest whole scale at which the picture fits w x h; never below 1.
 int fit_scale(int w, int h);
+// The largest whole scale of a window on this desktop, room for its frame and panels left; never below 1.
+int largest_window_scale();
 // The screen to open and the picture's place on it for a display mode and scale on a desktop of that size.
 picture_rec plan_display(display_mode mode, int scale, int desktop_w, int desktop_h);
 // Opens the graphics mode and sets picture; for a window or fullscreen that cannot be had, the one-line

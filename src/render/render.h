@@ -162,6 +162,27 @@ void draw_win_times(const win_times_rec &times);
 // A small "REPLAY" at the picture's top left corner, when a replay is being watched.
 void draw_replay_mark();
 
+// A screen of settings over the playfield: a title, rows of a label and up to MENU_CELLS values, one
+// value chosen, a line of news and a line of help. Drawn over the playfield of a frame in bmp; the status
+// bar below is left as it is.
+constexpr int MENU_CELLS = 2;
+constexpr int MENU_ROWS_MAX = 16;
+struct menu_row {
+  std::string label;
+  std::string cells[MENU_CELLS];  // an empty cell is not shown and cannot be chosen
+};
+struct menu_view {
+  std::string title;
+  std::string heads[MENU_CELLS];  // over the cells' columns, on a line before the first row that has two
+  std::vector<menu_row> rows;
+  int row = 0;
+  int cell = 0;
+  bool editing = false;  // the chosen value waits for a key or a button: drawn in the news line's colour
+  std::string news;      // what the last change did, or what is awaited
+  std::string help;
+};
+void draw_menu(BITMAP *bmp, const menu_view &view);
+
 // Puts the finished frame on the screen: coloured once at 320 x 200 into the screen's pixel format,
 // then enlarged by the picture's scale.
 void show_frame();

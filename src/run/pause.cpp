@@ -12,6 +12,9 @@
 
 static bool paused;
 static bool pause_was_held;
+static bool offers_options = true;
+
+void pause_card_offers_options(bool offers) { offers_options = offers; }
 
 void pause_level_start() {
   paused = false;
@@ -28,8 +31,10 @@ void draw_pause_caption(BITMAP *bmp) {
   std::string hint = pause_hint();
   int line_h = text_height(font);
   int text_w = std::max(text_length(font, PAUSED_CAPTION), text_length(font, hint.c_str()));
+  if (offers_options) text_w = std::max(text_w, text_length(font, PAUSE_OPTIONS_HINT));
   int inner = PAUSE_BORDER_PX + PAUSE_PADDING_PX;
-  int w = text_w + 2 * inner, h = 2 * line_h + PAUSE_LINE_GAP_PX + 2 * inner;
+  int lines = offers_options ? 3 : 2;
+  int w = text_w + 2 * inner, h = lines * line_h + (lines - 1) * PAUSE_LINE_GAP_PX + 2 * inner;
   int x = (SCREEN_W_PX - w) / 2, y = (PLAY_H_PX - h) / 2;
   rectfill(bmp, x, y, x + w - 1, y + h - 1, COL_PAUSE_BORDER);
   rectfill(bmp, x + PAUSE_BORDER_PX, y + PAUSE_BORDER_PX, x + w - 1 - PAUSE_BORDER_PX,
@@ -37,6 +42,9 @@ void draw_pause_caption(BITMAP *bmp) {
   textout_centre_ex(bmp, font, PAUSED_CAPTION, SCREEN_W_PX / 2, y + inner, COL_PAUSE_TITLE, -1);
   textout_centre_ex(bmp, font, hint.c_str(), SCREEN_W_PX / 2, y + inner + line_h + PAUSE_LINE_GAP_PX,
                     COL_PAUSE_HINT, -1);
+  if (offers_options)
+    textout_centre_ex(bmp, font, PAUSE_OPTIONS_HINT, SCREEN_W_PX / 2,
+                      y + inner + 2 * (line_h + PAUSE_LINE_GAP_PX), COL_PAUSE_HINT, -1);
 }
 
 static void draw_paused() {

@@ -16,6 +16,10 @@ constexpr int COL_PAUSE_BORDER = 20;  // the gold ramp, as the status bar's text
 constexpr int COL_PAUSE_TITLE = 15;   // white
 constexpr int COL_PAUSE_HINT = 23;
 std::string pause_hint();
+// The card's third line: the options screen opens from it in the game, and the runner draws the game's
+// card. A watched replay has no options, and its card does not offer them.
+constexpr const char *PAUSE_OPTIONS_HINT = "O: options";
+void pause_card_offers_options(bool offers);
 // The caption, centred over the playfield of bmp (a frame of SCREEN_W_PX x SCREEN_H_PX).
 void draw_pause_caption(BITMAP *bmp);
 // Play starts unpaused at every level start, whatever happened to the focus before.

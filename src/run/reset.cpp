@@ -49,4 +49,5 @@ void reset_run() {
   // What the settings asked for: the pace and the drawing over the frame.
   frame_speed = SPEED_FULL;
   overlay = overlay_rec{};
+  pause_card_offers_options(true);
 }

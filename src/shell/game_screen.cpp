@@ -19,6 +19,7 @@
 #include "run/messages.h"
 #include "run/pause.h"
 #include "run/progress.h"
+#include "shell/options_store.h"
 #include "shell/settings.h"
 #include "world/world.h"
 
@@ -103,10 +104,16 @@ void game_screen::play_begins() {
   track_.clear();
   best_track_.clear();
   overlay.ghost = nullptr;
-  if (options_.ghost && !options_.records_folder.empty()) {
+  // The best run is read whether the ghost is on or not, so that the options can turn it on at once.
+  if (!options_.watching && !options_.records_folder.empty())
     best_track_ = best_ghost(options_.records_folder, level_key_);
-    if (!best_track_.empty()) overlay.ghost = &best_track_;
-  }
+  show_ghost(options_.ghost);
+}
+
+void game_screen::show_ghost(bool on) {
+  options_.ghost = on && !options_.watching;
+  overlay.ghost =
+      options_.ghost && !best_track_.empty() && last_phase_ == PHASE_PLAY ? &best_track_ : nullptr;
 }
 
 void game_screen::frame_done(const run_frame &frame, const run_counts &counts) {
@@ -114,6 +121,8 @@ void game_screen::frame_done(const run_frame &frame, const run_counts &counts) {
   if (frame.phase != PHASE_PLAY) return;
   attempt_.frame(static_cast<held_keys>(frame.held));
   if (!frame.played) return;
+  // The speed may be changed in the options in the middle of a level.
+  if (frame_speed < SPEED_FULL) level_key_.assisted = campaign_assisted_ = true;
   path_ = fnv1a(&you, sizeof(you), path_);
   track_.push_back({you.x, you.y, you.facing, you.anim_frame});
 }
@@ -147,7 +156,7 @@ void game_screen::campaign_over(const run_outcome &outcome, const run_counts &co
     return;
   uint64_t hash = FNV_OFFSET;
   for (uint64_t level : won_hashes_) hash = fnv1a(&level, sizeof(level), hash);
-  store_record(options_.records_folder, {RECORD_CAMPAIGN, hash, frame_speed < SPEED_FULL}, counts.play_frames,
+  store_record(options_.records_folder, {RECORD_CAMPAIGN, hash, campaign_assisted_}, counts.play_frames,
                replay, "");
 }
 
@@ -228,7 +237,6 @@ static void wait_for_watcher() {
 run_outcome play_in_window(const command_rec &cmd, const std::string &chosen, std::vector<key_run> runs) {
   bool watching = !cmd.watch.empty() || cmd.best;
   device_source keyboard_and_pad;
-  recording_source recorder(keyboard_and_pad);
   replay_frames frames(std::move(runs));
   watching_source watched(frames);
   game_screen_options options;
@@ -237,9 +245,14 @@ run_outcome play_in_window(const command_rec &cmd, const std::string &chosen, st
   options.records_folder = progress_folder();
   options.ghost = game_settings.ghost && !watching;
   game_screen shown(options);
+  // The options screen, over the pause card, under the recorder, which writes its time as paused frames.
+  settings_store kept(settings_path(), [&shown](bool on) { shown.show_ghost(on); });
+  options_source with_options(keyboard_and_pad, kept);
+  recording_source recorder(with_options);
   action_source &source = watching ? static_cast<action_source &>(watched) : recorder;
   // A recorded or watched campaign starts at its first level, as a replay does.
   overlay.replay_mark = watching;
+  pause_card_offers_options(!watching);
   game_run run(source, shown, {.keep_progress = !watching && cmd.record.empty()});
   run_outcome ended = run.play(chosen);
   if (watching) {

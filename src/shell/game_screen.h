@@ -70,6 +70,8 @@ class game_screen : public display_screen {
 
   // The player's record after every play frame, folded together, as the runner folds it.
   uint64_t path() const { return path_; }
+  // The ghost of the level's best run shown from now on, or not.
+  void show_ghost(bool on);
   // Where the run stood last: in play, or on the losing or the winning screen.
   run_phase last_phase() const { return last_phase_; }
   // Once the run is over: a campaign played from its first level to its end keeps its whole time and
@@ -90,6 +92,8 @@ class game_screen : public display_screen {
   std::vector<ghost_rec> track_;
   std::vector<ghost_rec> best_track_;
   long fast_frames_ = 0;
+  // A frame played below full speed makes the level's time, and the campaign's, assisted.
+  bool campaign_assisted_ = false;
 };
 
 // Before any window: the replay that --watch asks for (the file, or the level's best run) read into runs;

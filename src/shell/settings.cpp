@@ -22,6 +22,7 @@
 #include "platform/folders.h"
 #include "player/player.h"
 #include "render/render.h"
+#include "run/options.h"
 
 static constexpr const char *SETTINGS_FOLDER = "keyhop";
 static constexpr const char *SETTINGS_FILE = "keyhop.cfg";
@@ -454,4 +455,21 @@ settings_rec load_settings() {
     action_buttons[a] = settings.pad[a];
   }
   return settings;
+}
+
+std::vector<setting_line> settings_lines(const settings_rec &s) {
+  static const char *const DISPLAY_NAMES[] = {"original", "window", "fullscreen"};
+  auto on_off = [](bool on) { return std::string(on ? "on" : "off"); };
+  std::vector<setting_line> lines = {
+      {"display", DISPLAY_NAMES[s.display]},
+      {"scale", s.scale == SCALE_AUTO ? "auto" : std::to_string(s.scale)},
+      {"sound", on_off(s.sound)},
+      {"volume", std::to_string(s.volume)},
+      {"timer", on_off(s.timer)},
+      {"ghost", on_off(s.ghost)},
+      {"speed", std::to_string(s.speed)},
+  };
+  for (const key_setting &k : KEY_SETTINGS) lines.push_back({k.name, key_name_of(s.keys[k.act])});
+  for (const key_setting &k : PAD_SETTINGS) lines.push_back({k.name, buttons_label(s.pad[k.act])});
+  return lines;
 }

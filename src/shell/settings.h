@@ -8,6 +8,7 @@
 #include "player/player.h"
 #include "render/render.h"
 #include "run/frame_wait.h"
+#include "shell/settings_file.h"
 #include "sound/sound.h"
 
 // The player's settings: how the picture is shown, the key behind each action and the gamepad buttons.
@@ -45,3 +46,6 @@ settings_rec read_settings(const std::string &path);
 // actions.
 settings_rec load_settings();
 extern settings_rec game_settings;
+// Every setting as the file writes it, in the file's order of names: "display", "scale", "sound", "volume",
+// "timer", "ghost", "speed", then each action's key and pad buttons.
+std::vector<setting_line> settings_lines(const settings_rec &s);

@@ -35,7 +35,7 @@ static std::string with_value(const std::string &line, size_t eq, const std::str
   return line.substr(0, value_at) + value + (crlf ? "\r" : "");
 }
 
-std::string settings_text_with(const std::string &text, const std::vector<setting_value> &values) {
+std::string settings_text_with(const std::string &text, const std::vector<setting_line> &values) {
   std::vector<bool> found(values.size(), false);
   std::string out;
   size_t at = 0;
@@ -66,7 +66,7 @@ std::string settings_text_with(const std::string &text, const std::vector<settin
   return out;
 }
 
-bool write_settings(const std::string &path, const std::vector<setting_value> &values, std::string &why) {
+bool write_settings(const std::string &path, const std::vector<setting_line> &values, std::string &why) {
   std::error_code error;
   std::filesystem::path file(path);
   // A settings file kept elsewhere and linked here is replaced where it lives; the link stays.

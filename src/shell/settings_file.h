@@ -6,7 +6,7 @@
 #include <vector>
 
 // One setting as the file writes it: its name and its value's text.
-struct setting_value {
+struct setting_line {
   std::string name;
   std::string value;
 };
@@ -15,9 +15,9 @@ struct setting_value {
 // place, its name and the blanks around its '=' and takes the new value; a setting that no line names is
 // added at the end. Every other line (comments, blanks, unknown names, lines the reader refuses) and the
 // lines' endings stay byte for byte.
-std::string settings_text_with(const std::string &text, const std::vector<setting_value> &values);
+std::string settings_text_with(const std::string &text, const std::vector<setting_line> &values);
 
 // The file at path with the values put in as settings_text_with puts them, through a temporary file
 // renamed into place; a link is followed, so that the file it points to is the one replaced, and a missing
 // folder is made. A file that is there but cannot be read whole is left alone. False with why.
-bool write_settings(const std::string &path, const std::vector<setting_value> &values, std::string &why);
+bool write_settings(const std::string &path, const std::vector<setting_line> &values, std::string &why);

@@ -80,6 +80,13 @@ void start_sound(bool on, int volume) {
   sample_volume = (volume > VOLUME_MAX ? VOLUME_MAX : volume) * LIBRARY_VOLUME_MAX / VOLUME_MAX;
 }
 
+void set_sound_volume(int volume) {
+  if (samples == nullptr) start_sound(true, volume);
+  if (samples == nullptr) return;
+  sample_volume = (volume > VOLUME_MAX ? VOLUME_MAX : volume) * LIBRARY_VOLUME_MAX / VOLUME_MAX;
+  play_sounds(event_bit(EV_KEY));
+}
+
 bool sound_started() { return samples != nullptr; }
 
 void play_sounds(uint32_t events) {

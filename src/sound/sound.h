@@ -32,5 +32,8 @@ void start_sound(bool on, int volume);
 bool sound_started();
 // Plays the sample of every event set in events, each from its start.
 void play_sounds(uint32_t events);
+// A new volume (of VOLUME_MAX) for every effect from now on, heard at once in the key's sound; with sound
+// not started and a volume above 0, start_sound is tried first.
+void set_sound_volume(int volume);
 // Stops every sound, closes the driver and lets go of the samples.
 void stop_sound();

@@ -1,0 +1,65 @@
+// The options screen's changes: into the game at once, and into the settings file line by line.
+#include "shell/options_store.h"
+
+#include <string>
+#include <vector>
+
+#include "input/input.h"
+#include "render/render.h"
+#include "run/frame_wait.h"
+#include "shell/settings_file.h"
+#include "sound/sound.h"
+
+option_values settings_store::current() {
+  const settings_rec &s = game_settings;
+  option_values v;
+  v.scale = s.scale;
+  v.fullscreen = s.display == DISPLAY_FULLSCREEN;
+  v.volume = s.volume;
+  v.timer = s.timer;
+  v.ghost = s.ghost;
+  v.speed = s.speed;
+  for (int a = 0; a < ACTION_COUNT; a++) {
+    v.keys[a] = s.keys[a];
+    v.pad[a] = s.pad[a];
+  }
+  return v;
+}
+
+int settings_store::scale_max() { return largest_window_scale(); }
+
+settings_rec with_options(settings_rec s, const option_values &v) {
+  if (v.fullscreen)
+    s.display = DISPLAY_FULLSCREEN;
+  else if (s.display == DISPLAY_FULLSCREEN)
+    s.display = DISPLAY_WINDOW;
+  s.scale = v.scale;
+  s.volume = v.volume;
+  s.timer = v.timer;
+  s.ghost = v.ghost;
+  s.speed = v.speed;
+  for (int a = 0; a < ACTION_COUNT; a++) {
+    s.keys[a] = v.keys[a];
+    s.pad[a] = v.pad[a];
+  }
+  return s;
+}
+
+std::string settings_store::changed(const option_values &values) {
+  const settings_rec before = game_settings;
+  game_settings = with_options(before, values);
+  const settings_rec &now = game_settings;
+  action_key = values.keys;
+  action_buttons = values.pad;
+  frame_speed = now.speed;
+  overlay.timer = now.timer;
+  if (now.volume != before.volume && now.sound) set_sound_volume(now.volume);
+  if (now.ghost != before.ghost && ghost_shown_) ghost_shown_(now.ghost);
+  if (path_.empty()) return "";
+  std::vector<setting_line> old_lines = settings_lines(before), new_lines = settings_lines(now), write;
+  for (size_t i = 0; i < new_lines.size(); i++)
+    if (new_lines[i].value != old_lines[i].value) write.push_back(new_lines[i]);
+  std::string why;
+  if (!write.empty() && !write_settings(path_, write, why)) return "Not saved: " + why;
+  return "";
+}
