@@ -20,6 +20,16 @@ std::string action_letters() {
   return letters;
 }
 
+bool actions_may_share(action a, action b) {
+  return (a == ACT_CONTINUE && b != ACT_QUIT) || (b == ACT_CONTINUE && a != ACT_QUIT);
+}
+
+std::string action_label(action act) {
+  std::string label = ACTION_FACTS[act].name;
+  label[0] = (char)(label[0] - 'a' + 'A');
+  return label;
+}
+
 std::string buttons_text(uint32_t buttons) {
   std::string text;
   for (int b = 0; b < PAD_BUTTONS; b++)

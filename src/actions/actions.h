@@ -62,6 +62,12 @@ static_assert(action_facts_hold(),
 bool action_of_letter(char letter, action &act);
 // The replay letters, apart by spaces: "L R U S Q E P".
 std::string action_letters();
+// Whether two actions may have one key or one button: Continue is looked at only on the end screens, where
+// Quit is the only other action, so it may share with any action of play (Start on a pad both goes on and
+// pauses); any other two on one key or button would be one action.
+bool actions_may_share(action a, action b);
+// An action's name as the game's screens show it: "Jump".
+std::string action_label(action act);
 // Pad buttons as the settings write them: "1 2" for buttons 1 and 2, "none" for none.
 std::string buttons_text(uint32_t buttons);
 // An action's default on the pad as the help and the documents name it: "B or X (buttons 1 and 2)", or

@@ -158,10 +158,6 @@ device_presses fresh_presses() {
 
 bool opens_options(int code) { return code == KEY_O; }
 
-bool actions_may_share(action a, action b) {
-  return (a == ACT_CONTINUE && b != ACT_QUIT) || (b == ACT_CONTINUE && a != ACT_QUIT);
-}
-
 std::string reserved_key_use(int code) {
   if (code == KEY_F11) return "switches fullscreen";
   if (code == KEY_F12) return "saves a screenshot";

@@ -73,10 +73,6 @@ constexpr int PAD_OPTIONS_BUTTON = 3;
 device_presses fresh_presses();
 // O, which opens the options from the pause card.
 bool opens_options(int code);
-// Whether two actions may have one key or one button: Continue is looked at only on the end screens, where
-// Quit is the only other action, so it may share with any action of play (Start on a pad both goes on and
-// pauses); any other two on one key or button would be one action.
-bool actions_may_share(action a, action b);
 // The keys the game keeps for itself in play and on the end screens: what such a key does ("switches
 // fullscreen"), empty for any other key.
 std::string reserved_key_use(int code);

@@ -18,22 +18,10 @@ static constexpr const char *OPTIONS_TITLE = "OPTIONS";
 static constexpr const char *OPTIONS_HELP = "Arrows choose, Enter changes, Esc: back";
 static const char *const ROW_LABELS[ROW_FIRST_ACTION] = {"Window scale", "Fullscreen", "Volume",
                                                          "Timer",        "Ghost",      "Speed"};
-static const char *const ACTION_LABELS[ACTION_COUNT] = {"Left", "Right",    "Jump", "Shoot",
-                                                        "Quit", "Continue", "Pause"};
-
-std::string action_label(action act) { return ACTION_LABELS[act]; }
-
 std::string scale_label(int scale) { return scale == SCALE_AUTO ? "auto" : std::to_string(scale) + "x"; }
 
-std::string buttons_label(uint32_t buttons) {
-  std::string text;
-  for (int b = 0; b < 32; b++)
-    if (buttons & (1u << b)) text += (text.empty() ? "" : " ") + std::to_string(b);
-  return text.empty() ? "none" : text;
-}
-
 // Left and Right come from the stick alone.
-static bool has_buttons(action act) { return act != ACT_LEFT && act != ACT_RIGHT; }
+static bool has_buttons(action act) { return ACTION_FACTS[act].on_pad; }
 static const char *on_off(bool on) { return on ? "on" : "off"; }
 
 options_model::options_model(const option_values &values, int scale_max)
@@ -77,7 +65,7 @@ void options_model::take_key(action act, int code) {
 }
 
 void options_model::take_button(action act, int button) {
-  std::string keeps = ": " + action_label(act) + " keeps " + buttons_label(values_.pad[act]);
+  std::string keeps = ": " + action_label(act) + " keeps " + buttons_text(values_.pad[act]);
   uint32_t bit = 1u << button;
   if (button == PAD_OPTIONS_BUTTON && (act == ACT_PAUSE || act == ACT_QUIT)) {
     news_ = "Button " + std::to_string(button) + " opens the options" + keeps;
@@ -106,7 +94,7 @@ bool options_model::press(const device_presses &p) {
     } else if (cell_ == CELL_PAD && p.key != 0) {
       // The keyboard leaves a wait for a button.
       waiting_ = false;
-      news_ = action_label(act) + " keeps " + buttons_label(values_.pad[act]);
+      news_ = action_label(act) + " keeps " + buttons_text(values_.pad[act]);
     }
     return values_ != before;
   }
@@ -151,7 +139,7 @@ menu_view options_model::view() const {
     action act = static_cast<action>(a);
     v.rows.push_back(
         {action_label(act),
-         {key_label(values_.keys[a]), has_buttons(act) ? buttons_label(values_.pad[a]) : "stick"}});
+         {key_label(values_.keys[a]), has_buttons(act) ? buttons_text(values_.pad[a]) : "stick"}});
   }
   v.row = row_;
   v.cell = row_ >= ROW_FIRST_ACTION ? cell_ : CELL_KEY;

@@ -65,12 +65,8 @@ class options_model {
   std::string news_;
 };
 
-// An action's name as the screen shows it: "Jump".
-std::string action_label(action act);
 // A scale as the screen shows it: "auto" or "3x".
 std::string scale_label(int scale);
-// Pad buttons as the screen shows them: "1 2", "none".
-std::string buttons_label(uint32_t buttons);
 
 // What the options change beyond the screen: the shell puts each change into effect and into the
 // settings file.

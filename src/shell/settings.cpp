@@ -22,7 +22,6 @@
 #include "platform/folders.h"
 #include "player/player.h"
 #include "render/render.h"
-#include "run/options.h"
 
 static constexpr const char *SETTINGS_FOLDER = "keyhop";
 static constexpr const char *SETTINGS_FILE = "keyhop.cfg";
@@ -315,13 +314,6 @@ static bool read_volume(const std::string &value, int &volume) {
   return true;
 }
 
-// Continue is looked at only on the end screens, where quit is the only other action, so it may share a
-// key or a button with any action of play (Start on a pad both goes on and pauses); any other two actions
-// on one key or button would be one action.
-static bool may_share(action a, action b) {
-  return (a == ACT_CONTINUE && b != ACT_QUIT) || (b == ACT_CONTINUE && a != ACT_QUIT);
-}
-
 // The text and the file's line of each action's key and buttons, for the messages about them; line 0 is a
 // default.
 struct action_sources {
@@ -338,7 +330,7 @@ static void resolve_conflicts(settings_rec &s, action_sources &src, std::vector<
     changed = false;
     for (const key_setting &a : key_settings())
       for (const key_setting &b : key_settings()) {
-        if (a.act >= b.act || may_share(a.act, b.act) || s.keys[a.act] != s.keys[b.act]) continue;
+        if (a.act >= b.act || actions_may_share(a.act, b.act) || s.keys[a.act] != s.keys[b.act]) continue;
         messages.push_back({std::max(src.key_lines[a.act], src.key_lines[b.act]),
                             std::string("Settings ") + a.name + " and " + b.name + " name the same key \"" +
                                 excerpt(src.key_texts[b.act]) + "\"; using \"" + a.default_value +
@@ -353,7 +345,7 @@ static void resolve_conflicts(settings_rec &s, action_sources &src, std::vector<
     for (const key_setting &a : pad_settings())
       for (const key_setting &b : pad_settings()) {
         uint32_t both = s.pad[a.act] & s.pad[b.act];
-        if (a.act >= b.act || may_share(a.act, b.act) || both == 0) continue;
+        if (a.act >= b.act || actions_may_share(a.act, b.act) || both == 0) continue;
         int button = 0;
         while ((both & (1u << button)) == 0) button++;
         messages.push_back({std::max(src.pad_lines[a.act], src.pad_lines[b.act]),
@@ -469,7 +461,7 @@ std::vector<setting_line> settings_lines(const settings_rec &s) {
       {"ghost", on_off(s.ghost)},
       {"speed", std::to_string(s.speed)},
   };
-  for (const key_setting &k : KEY_SETTINGS) lines.push_back({k.name, key_name_of(s.keys[k.act])});
-  for (const key_setting &k : PAD_SETTINGS) lines.push_back({k.name, buttons_label(s.pad[k.act])});
+  for (const key_setting &k : key_settings()) lines.push_back({k.name, key_name_of(s.keys[k.act])});
+  for (const key_setting &k : pad_settings()) lines.push_back({k.name, buttons_text(s.pad[k.act])});
   return lines;
 }
