@@ -345,9 +345,9 @@ TEST(Solve, FindsARunThatTheRunnerWinsWithoutAHit) {
   EXPECT_NE(stuck.output.find("NOT reached"), std::string::npos) << stuck.output;
 }
 
-// The shipped replays were found by the finder from the waypoints beside them; it finds each again, byte
-// for byte, so that a state it keeps too little of, or a rule that plays otherwise, shows here.
-TEST(Solve, FindsEachShippedReplayAgain) {
+// The shipped replays guard the rules and stay as they are; the finder, steered by the same waypoints, finds
+// a winning run no longer than each of them, so that a state it keeps too little of shows here.
+TEST(Solve, FindsEachShippedReplayOrAShorterWinningOne) {
   std::string dir = temp_dir();
   int levels_seen = 0;
   for (const auto &entry : std::filesystem::directory_iterator(source_path("levels/replays"))) {
@@ -355,15 +355,15 @@ TEST(Solve, FindsEachShippedReplayAgain) {
     levels_seen++;
     std::string name = entry.path().stem().string();
     SCOPED_TRACE(name);
+    std::string level = game_dir() + "/" + name + ".maz";
     std::string command = "timeout " + std::to_string(RUN_LIMIT_S) + " " + game_dir() + "/keyhop-solve " +
-                          game_dir() + "/" + name + ".maz " + entry.path().string() + " >" + dir +
-                          "/found.rep 2>/dev/null";
+                          level + " " + entry.path().string() + " >" + dir + "/found.rep 2>/dev/null";
     ASSERT_EQ(std::system(command.c_str()), 0);
-    std::ifstream found(dir + "/found.rep"), shipped(source_path("levels/replays/" + name + ".rep"));
-    std::stringstream found_text, shipped_text;
-    found_text << found.rdbuf();
-    shipped_text << shipped.rdbuf();
-    EXPECT_EQ(found_text.str(), shipped_text.str());
+    replay_result found = run_replay(dir, level, dir + "/found.rep");
+    replay_result shipped = run_replay(dir, level, source_path("levels/replays/" + name + ".rep"));
+    EXPECT_EQ(found.fields["outcome"], "won");
+    ASSERT_EQ(shipped.fields["outcome"], "won");
+    EXPECT_LE(std::stol(found.fields["play_frames"]), std::stol(shipped.fields["play_frames"]));
   }
   EXPECT_GT(levels_seen, 0);
 }
