@@ -39,7 +39,8 @@ TEST(CommandLine, AnsweredBeforeAnyWindow) {
   const std::string usage =
       "usage: keyhop [--help] [--version] [--record FILE.rep] [LEVEL.maz | CAMPAIGN.cpn]\n"
       "       keyhop --watch FILE.rep LEVEL.maz | CAMPAIGN.cpn\n"
-      "       keyhop --watch --best LEVEL.maz\n";
+      "       keyhop --watch --best LEVEL.maz\n"
+      "       keyhop [--record FILE.rep | --watch FILE.rep | --watch --best] --daily [YYYY-MM-DD]\n";
   struct {
     std::string args;
     int status;
@@ -56,6 +57,10 @@ TEST(CommandLine, AnsweredBeforeAnyWindow) {
       {"-- -dash.maz", 1, "\n" + away + "/-dash.maz does not exits.  ", ""},
       {"-V", 0, "keyhop " KEYHOP_PROJECT_VERSION "\n", ""},
       {"-x", 2, "", "keyhop: unknown option -x\n" + usage},
+      {"--daily 2027-02-29", 2, "", "keyhop: --daily takes a day as YYYY-MM-DD, not 2027-02-29\n" + usage},
+      {"--daily 2027-2-1", 2, "", "keyhop: --daily takes a day as YYYY-MM-DD, not 2027-2-1\n" + usage},
+      {"--daily one.maz", 2, "", "keyhop: --daily plays the level of the day, not one.maz\n" + usage},
+      {"--record a.rep --watch --best --daily", 2, "", "keyhop: --record and --watch go apart\n" + usage},
       // M38: a name the game does not play is answered here too, on standard error, when it exists.
       {"notes.txt", 1, "",
        "keyhop: " + away + "/notes.txt is neither a level (.maz) nor a campaign (.cpn).\n"},

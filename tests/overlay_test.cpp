@@ -113,17 +113,23 @@ TEST_F(Overlay, TheGhostNeverHidesThePlayerAHazardOrAKey) {
 }
 
 // Under the winning screen's message: the time, then the best kept before, or that this run is the new
-// best; nothing at all with the timer off.
+// best, marked when it is under the par, then the par when the level has one; nothing at all with the
+// timer off.
 TEST_F(Overlay, TheWinningScreenShowsTheTimeAndTheBest) {
   const struct {
     win_times_rec times;
     const char *time_line;
     const char *best_line;
+    const char *par_line;
   } cases[] = {
-      {{4742, 4500, false, false}, "TIME 52.16", "BEST 49.50"},
-      {{4742, -1, true, false}, "TIME 52.16", "NEW BEST TIME"},
-      {{91, 4742, true, true}, "TIME 1.00", "NEW BEST TIME (ASSISTED)"},
-      {{91, -1, false, false}, "TIME 1.00", ""},
+      {{4742, 4500, false, false}, "TIME 52.16", "BEST 49.50", ""},
+      {{4742, -1, true, false}, "TIME 52.16", "NEW BEST TIME", ""},
+      {{91, 4742, true, true}, "TIME 1.00", "NEW BEST TIME (ASSISTED)", ""},
+      {{91, -1, false, false}, "TIME 1.00", "", ""},
+      {{4742, 4500, false, false, 4600}, "TIME 52.16", "BEST 49.50 UNDER PAR", "PAR 50.60"},
+      {{4742, 4500, false, false, 4500}, "TIME 52.16", "BEST 49.50", "PAR 49.50"},
+      {{4400, 4500, true, false, 4401}, "TIME 48.40", "NEW BEST TIME UNDER PAR", "PAR 48.41"},
+      {{4400, -1, false, false, 4000}, "TIME 48.40", "", "PAR 44.00"},
   };
   BITMAP *expected = create_bitmap(SCREEN_W_PX, SCREEN_H_PX);
   for (auto &c : cases) {
@@ -136,6 +142,7 @@ TEST_F(Overlay, TheWinningScreenShowsTheTimeAndTheBest) {
       if (timer) {
         textout_centre_ex(expected, font, c.time_line, 160, 140, COL_BACKGROUND, COL_BLACK);
         textout_centre_ex(expected, font, c.best_line, 160, 152, COL_BACKGROUND, COL_BLACK);
+        textout_centre_ex(expected, font, c.par_line, 160, 164, COL_BACKGROUND, COL_BLACK);
       }
       int differ = 0;
       for (int y = 0; y < SCREEN_H_PX; y++)

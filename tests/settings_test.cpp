@@ -90,6 +90,7 @@ static void expect_same(const settings_rec &got, const settings_rec &want, const
   EXPECT_EQ(got.timer, want.timer) << context;
   EXPECT_EQ(got.ghost, want.ghost) << context;
   EXPECT_EQ(got.speed, want.speed) << context;
+  EXPECT_EQ(got.daily, want.daily) << context;
 }
 
 TEST_F(Settings, NoFileGivesTheDefaults) {
@@ -140,6 +141,8 @@ static const one_setting ONE_SETTINGS[] = {
     {"ghost", "ON", "KEYHOP_GHOST", [](settings_rec &s) { s.ghost = true; }},
     {"speed", "50", "KEYHOP_SPEED", [](settings_rec &s) { s.speed = 50; }},
     {"speed", "75", "KEYHOP_SPEED", [](settings_rec &s) { s.speed = 75; }},
+    {"difficulty", "Hard", "KEYHOP_DIFFICULTY", [](settings_rec &s) { s.daily = DIFFICULTY_HARD; }},
+    {"difficulty", "easy", "KEYHOP_DIFFICULTY", [](settings_rec &s) { s.daily = DIFFICULTY_EASY; }},
 };
 
 TEST_F(Settings, EachSettingFromTheFileAndFromTheEnvironment) {
@@ -193,6 +196,7 @@ TEST_F(Settings, ABadValueIsNamedAndItsDefaultUsed) {
       {"joy_shoot", "b", "KEYHOP_JOY_SHOOT", "from 0 to 31"},
       {"joy_quit", "6 -1", "KEYHOP_JOY_QUIT", "from 0 to 31"},
       {"timer", "yes", "KEYHOP_TIMER", "(allowed: on or off); using \"off\""},
+      {"difficulty", "insane", "KEYHOP_DIFFICULTY", "(allowed: easy, normal or hard); using \"normal\""},
       {"ghost", "1", "KEYHOP_GHOST", "(allowed: on or off)"},
       {"speed", "49", "KEYHOP_SPEED", "(allowed: a whole number from 50 to 100)"},
       {"speed", "101", "KEYHOP_SPEED", "from 50 to 100"},

@@ -3,9 +3,13 @@
 
 #include "render/render.h"
 
+void make_frame_bitmaps() {
+  if (buff2 == nullptr) buff2 = create_bitmap(LAYER_W_PX, LAYER_H_PX);
+  if (buff == nullptr) buff = create_bitmap(SCREEN_W_PX, SCREEN_H_PX);
+}
+
 void open_memory_screen() {
-  buff2 = create_bitmap(LAYER_W_PX, LAYER_H_PX);
-  buff = create_bitmap(SCREEN_W_PX, SCREEN_H_PX);
+  make_frame_bitmaps();
   open_memory_display();
 }
 

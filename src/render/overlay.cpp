@@ -15,6 +15,7 @@ static constexpr long MS_PER_HUNDREDTH = 10;
 // Below the winning screen's message and its hint, in its colours.
 static constexpr int WIN_TIME_Y = 140;
 static constexpr int WIN_BEST_Y = 152;
+static constexpr int WIN_PAR_Y = 164;
 static constexpr const char *REPLAY_MARK = "REPLAY";
 static constexpr int MARK_X = 2;
 static constexpr int MARK_Y = 2;
@@ -68,13 +69,19 @@ void draw_win_times(const win_times_rec &times) {
   std::string time = "TIME " + time_text(times.play_frames);
   textout_centre_ex(buff, font, time.c_str(), SCREEN_W_PX / 2, WIN_TIME_Y, COL_BACKGROUND, COL_BLACK);
   std::string best;
+  long best_frames = times.new_best ? times.play_frames : times.best_frames;
   if (times.new_best)
     best = "NEW BEST TIME";
   else if (times.best_frames >= 0)
     best = "BEST " + time_text(times.best_frames);
-  if (best.empty()) return;
-  if (times.assisted) best += " (ASSISTED)";
-  textout_centre_ex(buff, font, best.c_str(), SCREEN_W_PX / 2, WIN_BEST_Y, COL_BACKGROUND, COL_BLACK);
+  if (!best.empty()) {
+    if (times.assisted) best += " (ASSISTED)";
+    if (times.par_frames >= 0 && best_frames < times.par_frames) best += " UNDER PAR";
+    textout_centre_ex(buff, font, best.c_str(), SCREEN_W_PX / 2, WIN_BEST_Y, COL_BACKGROUND, COL_BLACK);
+  }
+  if (times.par_frames < 0) return;
+  std::string par = "PAR " + time_text(times.par_frames);
+  textout_centre_ex(buff, font, par.c_str(), SCREEN_W_PX / 2, WIN_PAR_Y, COL_BACKGROUND, COL_BLACK);
 }
 
 void draw_replay_mark() {

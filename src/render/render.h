@@ -151,12 +151,14 @@ void draw_timer();
 void draw_ghost(int view_x, int view_y);
 // The times under the winning screen's message, drawn over the screen in buff when the timer is on: the
 // level's time, then the best time kept before this run (none when best_frames is negative), or that this
-// run is the new best. An assisted best, set below full speed, says so.
+// run is the new best. An assisted best, set below full speed, says so; a best under the level's par, the
+// time of the solver's winning run, is marked, and the par follows when the level has one.
 struct win_times_rec {
   long play_frames;
   long best_frames;
   bool new_best;
   bool assisted;
+  long par_frames = -1;  // the solver's winning run of the level; -1 when it has none
 };
 void draw_win_times(const win_times_rec &times);
 // A small "REPLAY" at the picture's top left corner, when a replay is being watched.
@@ -186,6 +188,8 @@ void draw_menu(BITMAP *bmp, const menu_view &view);
 // Puts the finished frame on the screen: coloured once at 320 x 200 into the screen's pixel format,
 // then enlarged by the picture's scale.
 void show_frame();
+// The frame and the tile layer, where they are not made yet.
+void make_frame_bitmaps();
 // For the tools and the fuzz targets, which play without a window: the frame, the tile layer and a
 // memory bitmap standing for the screen.
 void open_memory_screen();

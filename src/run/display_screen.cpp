@@ -13,8 +13,7 @@
 // The game's next run after one that failed draws into the same bitmaps.
 void display_screen::opening_done() {
   show_mouse(nullptr);
-  if (buff2 == nullptr) buff2 = create_bitmap(LAYER_W_PX, LAYER_H_PX);
-  if (buff == nullptr) buff = create_bitmap(SCREEN_W_PX, SCREEN_H_PX);
+  make_frame_bitmaps();
 }
 
 void display_screen::level_starts(bool first) {

@@ -1,5 +1,5 @@
-// The command line: --help, --version, --record, --watch, and a level or campaign to play instead of
-// asking for one.
+// The command line: --help, --version, --record, --watch, --daily, and a level or campaign to play
+// instead of asking for one.
 #include "shell/command_line.h"
 
 #include <cstdio>
@@ -11,6 +11,7 @@
 #include "input/input.h"
 #include "platform/file_system.h"
 #include "run/campaign.h"
+#include "shell/daily.h"
 #include "shell/settings.h"
 #include "world/world.h"
 
@@ -18,11 +19,12 @@ static constexpr int EXIT_USAGE = 2;
 static constexpr const char *USAGE =
     "usage: keyhop [--help] [--version] [--record FILE.rep] [LEVEL.maz | CAMPAIGN.cpn]\n"
     "       keyhop --watch FILE.rep LEVEL.maz | CAMPAIGN.cpn\n"
-    "       keyhop --watch --best LEVEL.maz\n";
+    "       keyhop --watch --best LEVEL.maz\n"
+    "       keyhop [--record FILE.rep | --watch FILE.rep | --watch --best] --daily [YYYY-MM-DD]\n";
 
 // A command line that asks for nothing but kind, with why when it is bad.
 static command_rec only(command_kind kind, const std::string &why = "") {
-  return {kind, false, "", why, "", "", false};
+  return {kind, false, "", why, "", "", false, false, ""};
 }
 
 command_rec read_command_line(int argc, char **argv) {
@@ -46,6 +48,17 @@ command_rec read_command_line(int argc, char **argv) {
       } else {
         (arg == "--record" ? cmd.record : cmd.watch) = argv[++i];
       }
+    } else if (!options_over && arg == "--daily") {
+      cmd.daily = true;
+      // A date after it is the day's: a word of digits and dashes is taken as one, and must be a day.
+      std::string next = i + 1 < argc ? argv[i + 1] : "";
+      if (!next.empty() && next.find_first_not_of("0123456789-") == std::string::npos) {
+        calendar_date date;
+        if (!read_date(next, date))
+          return only(COMMAND_BAD, "--daily takes a day as YYYY-MM-DD, not " + next);
+        cmd.date = next;
+        i++;
+      }
     } else if (!options_over && arg.size() > 1 && arg[0] == '-') {
       return only(COMMAND_BAD, "unknown option " + arg);
     } else if (cmd.has_file) {
@@ -57,8 +70,11 @@ command_rec read_command_line(int argc, char **argv) {
   }
   bool watching = !cmd.watch.empty() || cmd.best;
   if (watching && !cmd.record.empty()) return only(COMMAND_BAD, "--record and --watch go apart");
-  if (watching && !cmd.has_file) return only(COMMAND_BAD, "--watch needs a level or a campaign");
-  if (cmd.best && mode_of(cmd.file.c_str()) != MODE_SINGLE)
+  if (cmd.daily && cmd.has_file)
+    return only(COMMAND_BAD, "--daily plays the level of the day, not " + cmd.file);
+  if (watching && !cmd.has_file && !cmd.daily)
+    return only(COMMAND_BAD, "--watch needs a level or a campaign");
+  if (cmd.best && !cmd.daily && mode_of(cmd.file.c_str()) != MODE_SINGLE)
     return only(COMMAND_BAD, "--watch --best needs a level (.maz)");
   return cmd;
 }
@@ -80,6 +96,9 @@ static void print_help() {
       "  --watch FILE.rep          play a replay in the window: Esc ends it, P pauses,\n"
       "                            Space held plays four times as fast\n"
       "  --watch --best LEVEL.maz  play the best run kept for the level\n"
+      "  --daily [YYYY-MM-DD]      play the level of the day (today by default), made for\n"
+      "                            the date and the difficulty setting, with the timer and\n"
+      "                            the par; with --watch --best, watch its best run\n"
       "\n"
       "Keys and gamepad buttons, as they are until the settings change them:\n");
   for (const action_fact &f : ACTION_FACTS)

@@ -1,5 +1,5 @@
-// The command line: --help, --version, --record, --watch, and a level or campaign to play instead of
-// asking for one.
+// The command line: --help, --version, --record, --watch, --daily, and a level or campaign to play
+// instead of asking for one.
 #pragma once
 
 #include <optional>
@@ -16,6 +16,8 @@ struct command_rec {
   std::string record;  // --record FILE: every frame's actions written to FILE
   std::string watch;   // --watch FILE: FILE's replay played in the window
   bool best = false;   // --watch --best: the level's best run played in the window
+  bool daily = false;  // --daily [DATE]: the level of the day played instead of a FILE
+  std::string date;    // its YYYY-MM-DD, checked; empty for today
 };
 command_rec read_command_line(int argc, char **argv);
 // file as seen from folder; an absolute file is kept as it is.

@@ -6,7 +6,12 @@
 #include <cstring>
 #include <ctime>
 
+#include "files/files.h"
+#include "platform/file_system.h"
 #include "platform/folders.h"
+#include "render/render.h"
+#include "run/progress.h"
+#include "shell/replay_input.h"
 
 static constexpr const char *DAILY_PREFIX = "daily-";
 static constexpr const char *LEVEL_EXTENSION = ".maz";
@@ -123,4 +128,43 @@ bool make_daily_level(const std::string &folder, const calendar_date &date, diff
   }
   unlock_folder(lock);
   return ok;
+}
+
+// The frames of the solver's winning run kept beside a day's level; -1 when it cannot be read.
+static long kept_par(const std::string &replay) {
+  file_read got = read_regular_file(replay, TEXT_MAX_BYTES);
+  std::vector<key_run> runs;
+  std::string error;
+  if (got.status != READ_OK || !parse_replay(got.bytes, runs, error)) return -1;
+  long frames = 0;
+  for (const key_run &r : runs) frames += r.frames;
+  return frames;
+}
+
+bool open_daily(command_rec &cmd, difficulty d, std::string &chosen, long &par_frames, run_outcome &ended) {
+  calendar_date date = today();
+  if (!cmd.date.empty()) read_date(cmd.date, date);
+  std::string folder = progress_folder(), why;
+  daily_level day = daily_paths(folder, date, d);
+  bool watching = !cmd.watch.empty() || cmd.best;
+  if (watching) {
+    if (folder.empty() || !path_exists(day.path)) {
+      ended = {RUN_FAULT, 1,
+               "keyhop: the level of " + daily_name(date, d).substr(6) + " has not been played here\n", ""};
+      return false;
+    }
+    day.par_frames = kept_par(day.replay);
+  } else {
+    // The solver's frames draw as the game's do.
+    make_frame_bitmaps();
+    if (!make_daily_level(folder, date, d, day, why)) {
+      ended = {RUN_FAULT, 1, "keyhop: " + why + "\n", ""};
+      return false;
+    }
+  }
+  chosen = cmd.file = day.path;
+  cmd.has_file = true;
+  par_frames = day.par_frames;
+  overlay.timer = true;
+  return true;
 }

@@ -7,6 +7,8 @@
 #include <string>
 
 #include "generate/generate.h"
+#include "run/run.h"
+#include "shell/command_line.h"
 #include "shell/solver.h"
 
 // What the solver may spend on a generated level before its seed is given up: states kept while looking
@@ -56,3 +58,9 @@ daily_level daily_paths(const std::string &folder, const calendar_date &date, di
 // with one line on why not.
 bool make_daily_level(const std::string &folder, const calendar_date &date, difficulty d, daily_level &out,
                       std::string &why);
+
+// The game's opening of the level of the day, once its window is open: the day the command line names
+// (today when none) at difficulty d. To play or record it, the level is made, checked and kept; to watch,
+// the level kept when it was made is used. chosen and cmd.file become the level's path and par_frames its
+// par; the timer is on. False with ended telling why not.
+bool open_daily(command_rec &cmd, difficulty d, std::string &chosen, long &par_frames, run_outcome &ended);

@@ -146,7 +146,7 @@ void game_screen::level_won(const run_counts &counts) {
     new_best = store_record(options_.records_folder, level_key_, counts.level_play_frames, replay,
                             ghost_text(track_)) == RECORD_NEW_BEST;
   }
-  draw_win_times({counts.level_play_frames, best, new_best, level_key_.assisted});
+  draw_win_times({counts.level_play_frames, best, new_best, level_key_.assisted, options_.par_frames});
 }
 
 void game_screen::campaign_over(const run_outcome &outcome, const run_counts &counts,
@@ -234,7 +234,8 @@ static void wait_for_watcher() {
            display_lost == 0);
 }
 
-run_outcome play_in_window(const command_rec &cmd, const std::string &chosen, std::vector<key_run> runs) {
+run_outcome play_in_window(const command_rec &cmd, const std::string &chosen, std::vector<key_run> runs,
+                           long par_frames) {
   bool watching = !cmd.watch.empty() || cmd.best;
   device_source keyboard_and_pad;
   replay_frames frames(std::move(runs));
@@ -244,6 +245,7 @@ run_outcome play_in_window(const command_rec &cmd, const std::string &chosen, st
   options.watched = watching ? &watched : nullptr;
   options.records_folder = progress_folder();
   options.ghost = game_settings.ghost && !watching;
+  options.par_frames = par_frames;
   game_screen shown(options);
   // The options screen, over the pause card, under the recorder, which writes its time as paused frames.
   settings_store kept(settings_path(), [&shown](bool on) { shown.show_ghost(on); });

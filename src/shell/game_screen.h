@@ -55,6 +55,7 @@ struct game_screen_options {
   const watching_source *watched = nullptr;
   std::string records_folder;  // where best times are kept; none kept when empty
   bool ghost = false;
+  long par_frames = -1;  // the level's par, shown on the winning screen when there is one
 };
 
 // The display's screen, and over it the ghost of the level's best run, the replay mark, the times on the
@@ -96,8 +97,8 @@ class game_screen : public display_screen {
   bool campaign_assisted_ = false;
 };
 
-// Before any window: the replay that --watch asks for (the file, or the level's best run) read into runs;
-// false with one line on why not.
+// Before any window (for the level of the day, once it is open): the replay that --watch asks for (the file,
+// or the level's best run) read into runs; false with one line on why not.
 bool read_watched(const command_rec &cmd, std::vector<key_run> &runs, std::string &why);
 // Before any window: whether a recording can be written to path, a file (not a folder) in a folder the
 // player may write in; false with one line on why not.
@@ -106,4 +107,6 @@ bool recording_writable(const std::string &path, std::string &why);
 // cmd.record, or watched from runs. A recording is written once the run is over, however it ended; one
 // that cannot be written makes the outcome a message with status 1. A replay that comes to its end leaves
 // its last picture in the window until the watcher presses Esc or Enter.
-run_outcome play_in_window(const command_rec &cmd, const std::string &chosen, std::vector<key_run> runs);
+// par_frames is the level's par, or -1.
+run_outcome play_in_window(const command_rec &cmd, const std::string &chosen, std::vector<key_run> runs,
+                           long par_frames = -1);

@@ -16,7 +16,9 @@
 #include "run/reset.h"
 #include "run/run.h"
 #include "shell/command_line.h"
+#include "shell/daily.h"
 #include "shell/game_screen.h"
+#include "shell/settings.h"
 #include "shell/startup.h"
 
 // The box's focus follows the pointer, so Enter is made the OK button's own key as well.
@@ -55,7 +57,9 @@ int main(int argc, char **argv) {
   if (!take_command_line(argc, argv, given, status, cmd)) std::exit(status);
   std::vector<key_run> watched;
   std::string why;
-  if (((!cmd.watch.empty() || cmd.best) && !read_watched(cmd, watched, why)) ||
+  bool watching = !cmd.watch.empty() || cmd.best;
+  // The level of the day is known once the settings are read, with the window: its replay is read then.
+  if ((watching && !cmd.daily && !read_watched(cmd, watched, why)) ||
       (!cmd.record.empty() && !recording_writable(cmd.record, why))) {
     std::fprintf(stderr, "keyhop: %s\n", why.c_str());
     std::exit(1);
@@ -66,9 +70,16 @@ int main(int argc, char **argv) {
   [[maybe_unused]] bool changed = start_dir[0] != '\0' && change_folder(start_dir);
   std::string chosen;
   run_outcome ended;
-  if (!init_all(given ? given->c_str() : nullptr, chosen, ended)) leave(tell(ended));
+  if (!init_all(given ? given->c_str() : cmd.daily ? "" : nullptr, chosen, ended)) leave(tell(ended));
+  long par_frames = -1;
+  if (cmd.daily) {
+    if (!open_daily(cmd, game_settings.daily, chosen, par_frames, ended)) leave(tell(ended));
+    if (watching && !read_watched(cmd, watched, why))
+      leave(tell({RUN_FAULT, 1, "keyhop: " + why + "\n", ""}));
+    given = chosen;
+  }
   for (;;) {
-    ended = play_in_window(cmd, chosen, std::move(watched));
+    ended = play_in_window(cmd, chosen, std::move(watched), par_frames);
     status = tell(ended);
     // Mended (M51): a name chosen in the file selector that could not be played (missing, without an
     // extension, an unreadable campaign, a campaign's missing next level) ended the game after its box.

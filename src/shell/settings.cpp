@@ -54,7 +54,7 @@ static const std::vector<key_setting> &pad_settings() {
 }
 
 static const char *const OTHER_SETTINGS[] = {"display", "scale", "sound", "volume",
-                                             "timer",   "ghost", "speed"};
+                                             "timer",   "ghost", "speed", "difficulty"};
 
 // The buttons of a value such as "0", "1 2", "1, 2" or "none"; false when it is none of these.
 static bool read_buttons(const std::string &value, uint32_t &buttons) {
@@ -244,6 +244,7 @@ static bool setting_value(const setting_sources &from, const char *name, std::st
 // What each kind of setting takes, named in the message for a value it cannot use.
 static const char *const DISPLAY_VALUES = "original, window or fullscreen";
 static const char *const SOUND_VALUES = "on or off";
+static const char *const DIFFICULTY_VALUES = "easy, normal or hard";
 
 static std::string scale_values() { return "auto or a whole number from 1 to " + std::to_string(SCALE_MAX); }
 static std::string pad_values() {
@@ -261,6 +262,13 @@ static line_message bad_value(const value_source &source, const std::string &val
                               const std::string &allowed, const std::string &used) {
   return {source.line, "Unknown value \"" + excerpt(value) + "\" for " + source.where +
                            " (allowed: " + allowed + "); using \"" + used + "\""};
+}
+
+// A difficulty's name, in upper or lower case.
+static bool read_difficulty(const std::string &value, difficulty &d) {
+  std::string lower = value;
+  for (char &c : lower) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  return difficulty_of(lower, d);
 }
 
 static bool read_display(const std::string &value, display_mode &display) {
@@ -382,6 +390,8 @@ static settings_parse_rec parse_from(const std::string &text, const std::string 
     messages.push_back(bad_value(source, value, SOUND_VALUES, "off"));
   if (setting_value(from, "speed", value, source) && !read_speed(value, s.speed))
     messages.push_back(bad_value(source, value, speed_values(), std::to_string(SPEED_FULL)));
+  if (setting_value(from, "difficulty", value, source) && !read_difficulty(value, s.daily))
+    messages.push_back(bad_value(source, value, DIFFICULTY_VALUES, difficulty_name(DIFFICULTY_NORMAL)));
   action_sources src;
   for (const key_setting &k : key_settings()) {
     src.key_texts[k.act] = k.default_value;

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "generate/generate.h"
 #include "player/player.h"
 #include "render/render.h"
 #include "run/frame_wait.h"
@@ -18,10 +19,11 @@ struct settings_rec {
   int keys[ACTION_COUNT];      // library key codes
   uint32_t pad[ACTION_COUNT];  // bit b for the gamepad's button b; Left and Right come from the stick
   bool sound = true;
-  int volume = VOLUME_DEFAULT;  // 0 .. VOLUME_MAX
-  bool timer = false;           // the level's time in the status bar and on the winning screen
-  bool ghost = false;           // the best run's figure drawn beside the player
-  int speed = SPEED_FULL;       // SPEED_MIN .. SPEED_FULL
+  int volume = VOLUME_DEFAULT;           // 0 .. VOLUME_MAX
+  bool timer = false;                    // the level's time in the status bar and on the winning screen
+  bool ghost = false;                    // the best run's figure drawn beside the player
+  int speed = SPEED_FULL;                // SPEED_MIN .. SPEED_FULL
+  difficulty daily = DIFFICULTY_NORMAL;  // the level of the day's
 };
 
 // The settings with nothing read: a window at the largest scale that fits, the default keys and buttons.
