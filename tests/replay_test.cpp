@@ -14,6 +14,7 @@
 #include "files/files.h"
 #include "input/input.h"
 #include "platform/clock.h"
+#include "render/render.h"
 #include "run/campaign.h"
 #include "run/end_screens.h"
 #include "run/game_loop.h"
@@ -23,6 +24,8 @@
 #include "run/progress.h"
 #include "run/reset.h"
 #include "shell/command_line.h"
+#include "shell/par.h"
+#include "shell/records.h"
 #include "shell/settings.h"
 #include "shell/startup.h"
 #include "sound/sound.h"
@@ -366,6 +369,60 @@ TEST(Solve, FindsEachShippedReplayOrAShorterWinningOne) {
     EXPECT_LE(std::stol(found.fields["play_frames"]), std::stol(shipped.fields["play_frames"]));
   }
   EXPECT_GT(levels_seen, 0);
+}
+
+std::string read_text(const std::string &path) {
+  std::ifstream in(path);
+  std::stringstream text;
+  text << in.rdbuf();
+  return text.str();
+}
+
+// The designer's check on each shipped level, with no waypoints: it says the level can be won in the
+// time of the run it writes beside the level, the runner wins that run in as many play frames, and the
+// par it writes is the one kept with the golden results, which the build puts beside the game's level.
+TEST(Check, WinsEachShippedLevelWithARunTheRunnerWinsAndItsPar) {
+  std::string dir = temp_dir();
+  int levels_seen = 0;
+  for (const auto &entry : std::filesystem::directory_iterator(source_path("levels"))) {
+    if (entry.path().extension() != ".lvl") continue;
+    levels_seen++;
+    std::string name = entry.path().stem().string();
+    SCOPED_TRACE(name);
+    std::filesystem::copy_file(game_dir() + "/" + name + ".maz", dir + "/" + name + ".maz");
+    replay_result checked = run_tool(dir, "keyhop-level", "check " + dir + "/" + name + ".maz");
+    ASSERT_EQ(checked.status, 0) << checked.output;
+    EXPECT_EQ(checked.fields["replay"], dir + "/" + name + ".solved.rep");
+    replay_result won = run_replay(dir, dir + "/" + name + ".maz", dir + "/" + name + ".solved.rep");
+    EXPECT_EQ(won.fields["outcome"], "won") << won.output;
+    long frames = std::stol(won.fields["play_frames"]);
+    EXPECT_EQ(checked.fields["can be won"], time_text(frames) + " s");
+    std::string par = read_text(dir + "/" + name + ".par");
+    EXPECT_EQ(par, read_text(source_path("levels/replays/" + name + ".par")));
+    fresh_run();
+    ASSERT_TRUE(read_level_file((dir + "/" + name + ".maz").c_str(), enemy, sizeof(enemy)));
+    uint64_t hash = level_content_hash();
+    EXPECT_EQ(par_in_text(par, hash), frames);
+    EXPECT_EQ(level_par(game_dir() + "/" + name + ".maz", hash), frames);
+  }
+  EXPECT_GT(levels_seen, 0);
+}
+
+// An exit walled in on every side: the check finds no win within its states, says so with status 1 and
+// writes nothing beside the level. The same level with the exit open is won.
+TEST(Check, AWalledOffExitIsNoWinWithStatusOne) {
+  std::string dir = temp_dir();
+  write_spike_pit_level(dir + "/open.maz");
+  EXPECT_EQ(run_tool(dir, "keyhop-level", "check --nodes 3000 " + dir + "/open.maz").status, 0);
+  for (int col = 24; col <= 26; col++) cell(col, 8) = T_WALL1;
+  cell(24, 9) = T_WALL1;
+  cell(26, 9) = T_WALL1;
+  write_level(dir + "/walled.maz");
+  replay_result checked = run_tool(dir, "keyhop-level", "check --nodes 3000 " + dir + "/walled.maz");
+  EXPECT_EQ(checked.status, 1);
+  EXPECT_EQ(checked.output, "no win found within 3000 nodes\n");
+  EXPECT_FALSE(std::filesystem::exists(dir + "/walled.solved.rep"));
+  EXPECT_FALSE(std::filesystem::exists(dir + "/walled.par"));
 }
 
 // The runner's and the finder's refusals: each names the file at fault, with the line and column when

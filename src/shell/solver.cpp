@@ -20,6 +20,7 @@
 #include "run/reset.h"
 #include "run/run.h"
 #include "shell/recording.h"
+#include "shell/records.h"
 #include "world/world.h"
 
 namespace {
@@ -682,6 +683,9 @@ solve_result solve_level(const std::string &path, const std::vector<solve_goal> 
     result.status = EXIT_FAILURE;
     return result;
   }
+  // The hash that the best times and the par know the level by, as the game takes it from the file.
+  if (read_level_file(path.c_str(), enemy, sizeof(enemy))) result.level_hash = level_content_hash();
+  reset_play();
   // The search never looks at a picture.
   draw_pictures(false);
   held_source keys_now;

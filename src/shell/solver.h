@@ -3,6 +3,7 @@
 // call it in the game's own process.
 #pragma once
 
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -43,10 +44,11 @@ struct solve_result {
   bool started = false;  // the level could be started; else why is in problem and status
   std::string problem;
   int status = 0;
-  bool won = false;  // every waypoint reached: a winning run when the last is the exit
-  std::string runs;  // the replay's lines, "COUNT KEYS", from program start
-  long frames = 0;   // the frames of those lines
-  long nodes = 0;    // states kept in all, the measure of the work done
+  bool won = false;         // every waypoint reached: a winning run when the last is the exit
+  std::string runs;         // the replay's lines, "COUNT KEYS", from program start
+  long frames = 0;          // the frames of those lines
+  long nodes = 0;           // states kept in all, the measure of the work done
+  uint64_t level_hash = 0;  // what the best times and the par know the level by
   std::vector<solve_waypoint> waypoints;
 };
 

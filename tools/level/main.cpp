@@ -5,6 +5,7 @@
 #include <iostream>
 #include <string>
 
+#include "check.h"
 #include "files/files.h"
 #include "generate.h"
 #include "level_text.h"
@@ -19,9 +20,12 @@ constexpr const char *USAGE =
     "usage: keyhop-level build [--strict] LEVEL.lvl LEVEL.maz\n"
     "       keyhop-level dump LEVEL.maz [LEVEL.lvl]\n"
     "       keyhop-level generate [--difficulty easy|normal|hard] SEED OUT.maz\n"
+    "       keyhop-level check [--nodes N] LEVEL.maz\n"
     "  --strict  a warning about the level is an error, and no level file is written\n"
     "  generate makes a level from a whole-number SEED (normal by default) and writes the\n"
     "  waypoints of its way beside it, OUT.way, for keyhop-solve\n"
+    "  check looks for a win with the solver, N states a goal at most (300000 by default),\n"
+    "  and writes the run it finds beside the level, LEVEL.solved.rep, and its par, LEVEL.par\n"
     "  --help    show this help and leave\n"
     "  --version show the version and leave\n";
 
@@ -87,6 +91,10 @@ int run_command(int argc, char **argv) {
   }
   if ((argc == 3 || argc == 4) && std::strcmp(argv[1], "dump") == 0)
     return dump(argv[2], argc == 4 ? argv[3] : nullptr);
+  if (argc >= 2 && std::strcmp(argv[1], "check") == 0) {
+    int status = check_command(argc, argv);
+    if (status >= 0) return status;
+  }
   if (argc >= 2 && std::strcmp(argv[1], "generate") == 0) {
     int status = generate_command(argc, argv);
     if (status >= 0) return status;

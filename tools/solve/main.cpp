@@ -1,8 +1,5 @@
 // keyhop-solve: finds a winning replay for a level by searching runs of held keys through the game's
 // own frame, guided by waypoints that the level's author gives.
-#include <allegro.h>
-
-#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
@@ -10,10 +7,8 @@
 
 #include "files/files.h"
 #include "output.h"
-#include "render/render.h"
-#include "run/reset.h"
 #include "shell/solver.h"
-#include "shell/startup.h"
+#include "solve_start.h"
 
 namespace {
 
@@ -72,21 +67,11 @@ int main(int argc, char **argv) {
       return EXIT_FAILURE;
     }
   }
-  install_allegro(SYSTEM_NONE, &errno, atexit);
-  // The datafile beside this program is checked as the game checks it, though the search draws nothing.
-  char program_dir[START_DIR_SIZE];
-  start_directory(argv[0], program_dir);
-  std::string datafile =
-      program_dir[0] != '\0' ? std::string(program_dir) + "/" + DATAFILE_NAME : DATAFILE_NAME;
-  // Mended (M9): the solver loaded the datafile without the game's checks and crashed on a broken one.
-  const char *problem;
-  data = load_game_datafile(datafile.c_str(), &problem);
-  if (data == nullptr) {
-    std::fprintf(stderr, "%s\n", problem);
+  std::string problem;
+  if (!start_solver(argv[0], problem)) {
+    std::fprintf(stderr, "%s\n", problem.c_str());
     return EXIT_FAILURE;
   }
-  open_memory_screen();
-  reset_run();
   solve_result found = solve_level(names[0], goals, opt);
   if (!found.started) {
     std::fprintf(stderr, "%s\n", found.problem.c_str());
