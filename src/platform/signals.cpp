@@ -1,19 +1,14 @@
-// Ending on SIGTERM, SIGINT and SIGHUP: the handler only notes the signal; the run ends at its next look
-// and the program through exit, so that the library shuts down as it does on Esc. The dialogs' look sees
-// a closed window too.
+// Ending on a signal or on the system's word to stop: the handler only notes it; the run ends at its
+// next look and the program through exit, so that the library shuts down as it does on Esc. The dialogs'
+// look sees a closed window too.
 #include "platform/signals.h"
 
 #include <allegro.h>
-
-#include <csignal>
-#include <initializer_list>
 
 #include "platform/dialogs.h"
 #include "platform/window_events.h"
 
 volatile std::sig_atomic_t quit_signal;
-
-static void note_quit_signal(int number) { quit_signal = number; }
 
 static constexpr int ESC_KEYPRESS = KEY_ESC << 8 | 27;  // scancode and character, as the keyboard gives it
 
@@ -27,13 +22,6 @@ static void look_from_dialog() {
 }
 
 void catch_quit_signals() {
-  // Mended (M16): the library's own handler shut the library down inside the signal handler, which aborted
-  // (status 134) whenever the signal came while the display was locked, as it mostly is at large scales,
-  // and otherwise printed a line of its own. Replacing it lets the game end in its own time.
-  struct sigaction action = {};
-  action.sa_handler = note_quit_signal;
-  sigemptyset(&action.sa_mask);
-  action.sa_flags = SA_RESTART;
-  for (int number : {SIGTERM, SIGINT, SIGHUP}) sigaction(number, &action, nullptr);
+  catch_system_quit_requests();
   dialog_look = look_from_dialog;
 }

@@ -1,10 +1,8 @@
 // The finished picture onto the desktop: opening the window or the whole screen, the palette, the
 // enlargement, and the changed parts of each picture sent to the window.
+#include "platform/window.h"
+
 #include <allegro.h>
-// After the library's header: its X resources, for sending the picture to its window.
-#include <sys/ipc.h>
-#include <sys/shm.h>
-#include <xalleg.h>
 
 #include <algorithm>
 #include <climits>
@@ -14,7 +12,7 @@
 #include <cstring>
 #include <vector>
 
-#include "platform/window.h"
+#include "platform/desktop.h"
 
 picture_rec picture = {PICTURE_W_PX, PICTURE_H_PX, 1, 0, 0};
 
@@ -51,8 +49,6 @@ picture_rec plan_display(display_mode mode, int scale, int desktop_w, int deskto
 
 void open_memory_display() { screen = create_bitmap(PICTURE_W_PX, PICTURE_H_PX); }
 
-static void open_window_image(int depth);
-
 std::string open_display(display_mode mode, int scale) {
   if (mode == DISPLAY_ORIGINAL) {
     set_gfx_mode(GFX_AUTODETECT, PICTURE_W_PX, PICTURE_H_PX, 0, 0);
@@ -69,8 +65,7 @@ std::string open_display(display_mode mode, int scale) {
   // Opening at more than 8 bits gives the library's dialogs colours of that depth; the dialogs draw at
   // 8 bits and keep their palette indices.
   int fg = gui_fg_color, mg = gui_mg_color, bg = gui_bg_color;
-  // A window the desktop's size is fullscreen without a change of the monitor's mode or a grabbed keyboard.
-  int opened = set_gfx_mode(GFX_AUTODETECT_WINDOWED, plan.screen_w, plan.screen_h, 0, 0);
+  int opened = set_gfx_mode(display_driver(mode), plan.screen_w, plan.screen_h, 0, 0);
   set_color_depth(PICTURE_DEPTH);
   show_whole_picture_next();
   gui_fg_color = fg;
@@ -231,118 +226,6 @@ int plan_bands(const row_span *spans, picture_band *bands) {
   return 2;
 }
 
-// The window's own image, of the picture's size and the window's pixel format, which the changed parts of
-// a frame reach in one request or two. Without it (an 8-bit screen, a format the library converts, a pointer
-// the library draws into its screen, no X at all) the picture goes through the library's screen, which sends
-// every changed line on its own.
-static XImage *window_image;
-static XShmSegmentInfo window_shm;
-static bool window_shm_attached;
-static void (*library_redrawer)(int, int, int, int);
-static bool attach_failed;
-
-static int note_attach_failure(Display *, XErrorEvent *) {
-  attach_failed = true;
-  return 0;
-}
-
-// Shared memory where the server offers it and takes it (a remote server refuses), else a plain image.
-static XImage *create_window_image(int w, int h) {
-  Display *d = _xwin.display;
-  if (XShmQueryExtension(d)) {
-    XImage *image = XShmCreateImage(d, _xwin.visual, _xwin.window_depth, ZPixmap, nullptr, &window_shm, w, h);
-    if (image != nullptr) {
-      window_shm.shmid = shmget(IPC_PRIVATE, (size_t)image->bytes_per_line * h, IPC_CREAT | 0600);
-      void *at = window_shm.shmid < 0 ? (void *)-1 : shmat(window_shm.shmid, nullptr, 0);
-      if (at != (void *)-1) {
-        window_shm.shmaddr = image->data = (char *)at;
-        window_shm.readOnly = False;
-        attach_failed = false;
-        XSync(d, False);
-        int (*old_handler)(Display *, XErrorEvent *) = XSetErrorHandler(note_attach_failure);
-        XShmAttach(d, &window_shm);
-        XSync(d, False);
-        XSetErrorHandler(old_handler);
-        // Marked for removal now, the segment goes once both sides have let go of it.
-        shmctl(window_shm.shmid, IPC_RMID, nullptr);
-        if (!attach_failed) {
-          window_shm_attached = true;
-          return image;
-        }
-        shmdt(at);
-      } else if (window_shm.shmid >= 0) {
-        shmctl(window_shm.shmid, IPC_RMID, nullptr);
-      }
-      image->data = nullptr;
-      XDestroyImage(image);
-    }
-  }
-  XImage *image = XCreateImage(d, _xwin.visual, _xwin.window_depth, ZPixmap, 0, nullptr, w, h, 32, 0);
-  if (image == nullptr) return nullptr;
-  image->data = (char *)std::malloc((size_t)image->bytes_per_line * h);
-  if (image->data == nullptr) {
-    XDestroyImage(image);
-    return nullptr;
-  }
-  return image;
-}
-
-// A band of the window image onto the window.
-static void put_window_band(const picture_band &band) {
-  int scale = picture.scale;
-  int left = band.left * scale, top = band.top * scale;
-  int w = (band.right - band.left + 1) * scale, h = (band.bottom - band.top + 1) * scale;
-  if (window_shm_attached)
-    XShmPutImage(_xwin.display, _xwin.window, _xwin.gc, window_image, left, top, picture.x + left,
-                 picture.y + top, w, h, False);
-  else
-    XPutImage(_xwin.display, _xwin.window, _xwin.gc, window_image, left, top, picture.x + left,
-              picture.y + top, w, h);
-}
-
-// The server asks for a part of the window again: the library draws its screen there, which holds the
-// borders, and the picture goes over it. Called with the library's X lock held.
-static void redraw_window(int x, int y, int w, int h) {
-  library_redrawer(x, y, w, h);
-  int scale = picture.scale;
-  int first = std::max(0, (y - picture.y) / scale);
-  int last = std::min(PICTURE_H_PX - 1, (y + h - 1 - picture.y) / scale);
-  if (window_image != nullptr && x < picture.x + PICTURE_W_PX * scale && x + w > picture.x && first <= last &&
-      y + h > picture.y) {
-    put_window_band({first, last, 0, PICTURE_W_PX - 1});
-    XFlush(_xwin.display);
-  }
-}
-
-// Once the window is open: its image when the library's screen has the window's own pixel format.
-static void open_window_image(int depth) {
-  if (_xwin.display == nullptr || _xwin.window == None || depth == PICTURE_DEPTH || !_xwin.matching_formats)
-    return;
-  XLOCK();
-  XImage *image = create_window_image(PICTURE_W_PX * picture.scale, PICTURE_H_PX * picture.scale);
-  if (image != nullptr && image->bits_per_pixel == 8 * ((depth + 7) / 8)) {
-    window_image = image;
-    library_redrawer = _xwin_window_redrawer;
-    _xwin_window_redrawer = redraw_window;
-  } else if (image != nullptr) {
-    if (window_shm_attached) {
-      XShmDetach(_xwin.display, &window_shm);
-      shmdt(window_shm.shmaddr);
-      image->data = nullptr;
-      window_shm_attached = false;
-    }
-    XDestroyImage(image);
-  }
-  XUNLOCK();
-}
-
-long x_requests_sent() { return _xwin.display != nullptr ? (long)NextRequest(_xwin.display) : 0; }
-
-// The window image serves while the library draws no pointer of its own into its screen.
-static bool window_image_serves() {
-  return window_image != nullptr && (_mouse_screen == nullptr || (gfx_capabilities & GFX_HW_CURSOR) != 0);
-}
-
 // Each picture pixel becomes a block of scale x scale screen pixels: the changed part of a row is
 // coloured and widened in one pass and copied to its lines, the same pixels the library's stretch_blit
 // gives, without its general stepping. What the screen already shows, through the same palette, is left
@@ -389,21 +272,15 @@ void show_picture(BITMAP *bmp) {
     widen_row(bmp->line[y] + span.first, count, bytes, scale);
     const uint8_t *row = wide_row.data();
     for (int k = 0; k < scale; k++) {
-      uint8_t *line =
-          own ? (uint8_t *)window_image->data + (size_t)(y * scale + k) * window_image->bytes_per_line
-              : (uint8_t *)bmp_write_line(screen, picture.y + y * scale + k);
+      uint8_t *line = own ? window_image_line(y * scale + k)
+                          : (uint8_t *)bmp_write_line(screen, picture.y + y * scale + k);
       std::memcpy(line + left + span.first * pixel_bytes, row, count * pixel_bytes);
     }
   }
   if (own) {
     picture_band bands[BANDS_MAX];
     int count = plan_bands(spans, bands);
-    if (count > 0) {
-      XLOCK();
-      for (int b = 0; b < count; b++) put_window_band(bands[b]);
-      XFlush(_xwin.display);
-      XUNLOCK();
-    }
+    if (count > 0) send_window_bands(bands, count);
   }
   if (!own) {
     bmp_unwrite_line(screen);
