@@ -20,6 +20,7 @@
 #include "run/pause.h"
 #include "run/progress.h"
 #include "shell/options_store.h"
+#include "shell/par.h"
 #include "shell/settings.h"
 #include "world/world.h"
 
@@ -100,6 +101,8 @@ void game_screen::play_begins() {
   display_screen::play_begins();
   last_phase_ = PHASE_PLAY;
   level_key_ = level_key();
+  // The par given for the run, or else the one beside the level file, when it is of this level's content.
+  par_frames_ = options_.par_frames >= 0 ? options_.par_frames : level_par(filename, level_key_.hash);
   attempt_ = replay_writer();
   track_.clear();
   best_track_.clear();
@@ -146,7 +149,7 @@ void game_screen::level_won(const run_counts &counts) {
     new_best = store_record(options_.records_folder, level_key_, counts.level_play_frames, replay,
                             ghost_text(track_)) == RECORD_NEW_BEST;
   }
-  draw_win_times({counts.level_play_frames, best, new_best, level_key_.assisted, options_.par_frames});
+  draw_win_times({counts.level_play_frames, best, new_best, level_key_.assisted, par_frames_});
 }
 
 void game_screen::campaign_over(const run_outcome &outcome, const run_counts &counts,

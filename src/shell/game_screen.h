@@ -55,7 +55,8 @@ struct game_screen_options {
   const watching_source *watched = nullptr;
   std::string records_folder;  // where best times are kept; none kept when empty
   bool ghost = false;
-  long par_frames = -1;  // the level's par, shown on the winning screen when there is one
+  // The par of every level of the run, shown on the winning screen; when -1, each level's own par file.
+  long par_frames = -1;
 };
 
 // The display's screen, and over it the ghost of the level's best run, the replay mark, the times on the
@@ -89,6 +90,7 @@ class game_screen : public display_screen {
   std::vector<uint64_t> won_hashes_;
   // The level being played: its key, the frames of this attempt and the figure's track.
   record_key level_key_{RECORD_LEVEL, 0, false};
+  long par_frames_ = -1;  // the current level's par, -1 when it has none
   replay_writer attempt_;
   std::vector<ghost_rec> track_;
   std::vector<ghost_rec> best_track_;
