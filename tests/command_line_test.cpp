@@ -1,5 +1,9 @@
 // The real program's command line, answered before any window opens: run here without a display.
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <sys/un.h>
 #include <sys/wait.h>
+#include <unistd.h>
 
 #include <cstdlib>
 #include <filesystem>
@@ -101,6 +105,83 @@ TEST(CommandLine, AnsweredBeforeAnyWindow) {
     setenv("XDG_STATE_HOME", saved_state.c_str(), 1);
   else
     unsetenv("XDG_STATE_HOME");
+}
+
+// A file's kind and bytes, to tell that nothing changed it.
+static std::string what_is_at(const std::string &path) {
+  struct stat st;
+  if (lstat(path.c_str(), &st) != 0) return "missing";
+  if (S_ISLNK(st.st_mode)) return "link to " + std::filesystem::read_symlink(path).string();
+  if (!S_ISREG(st.st_mode)) return "mode " + std::to_string(st.st_mode & S_IFMT);
+  return "file " + read_text(path);
+}
+
+// M53: a recording replaces only a missing file or an earlier recording; anything else is refused before
+// any window, named with why, and left as it was.
+TEST(CommandLine, ARecordingReplacesOnlyAMissingFileOrAnEarlierRecording) {
+  std::string away = temp_dir() + "/record-targets";
+  std::filesystem::remove_all(away);
+  std::filesystem::create_directories(away + "/folder");
+  write_level(away + "/level.maz");
+  write_level(away + "/other.maz");
+  std::ofstream(away + "/tour.cpn") << "level.maz\n-end\n";
+  std::ofstream(away + "/notes.txt") << "not a recording\n";
+  std::ofstream(away + "/empty.rep");
+  std::ofstream(away + "/old.rep") << "# keyhop recording of level.maz\n5 R\n";
+  std::ofstream(away + "/best.rep") << "# keyhop: the best run of level.maz\n5 R\n";
+  ASSERT_EQ(mkfifo((away + "/pipe.rep").c_str(), 0600), 0);
+  std::filesystem::create_symlink("old.rep", away + "/link.rep");
+  int sock = socket(AF_UNIX, SOCK_STREAM, 0);
+  sockaddr_un at = {};
+  at.sun_family = AF_UNIX;
+  // A socket's path must be short: it goes in the system's own temporary folder.
+  std::string sock_path =
+      (std::filesystem::temp_directory_path() / ("keyhop-" + std::to_string(getpid()) + ".rep")).string();
+  std::filesystem::remove(sock_path);
+  ASSERT_LT(sock_path.size(), sizeof(at.sun_path));
+  sock_path.copy(at.sun_path, sock_path.size());
+  ASSERT_EQ(bind(sock, (sockaddr *)&at, sizeof(at)), 0);
+  const std::string only = "; a recording replaces only a missing file or an earlier recording";
+  struct {
+    std::string target, played, why;  // an empty why: the recording may go there
+  } cases[] = {
+      {"new.rep", "level.maz", ""},
+      {"old.rep", "level.maz", ""},
+      {"pipe.rep", "level.maz", "it is a named pipe" + only},
+      {"/dev/null", "level.maz", "it is a device" + only},
+      {sock_path, "level.maz", "it is a socket" + only},
+      {"link.rep", "level.maz", "it is a symbolic link" + only},
+      {"folder", "level.maz", "it is a folder"},
+      {"new/", "level.maz", "it is a folder"},
+      {"level.maz", "level.maz", "it is the level to be played"},
+      {"../record-targets/level.maz", "level.maz", "it is the level to be played"},
+      {"tour.cpn", "tour.cpn", "it is the campaign to be played"},
+      {"level.maz", "tour.cpn", "it is no recording" + only},
+      {"other.maz", "level.maz", "it is no recording" + only},
+      {"notes.txt", "level.maz", "it is no recording" + only},
+      {"empty.rep", "level.maz", "it is no recording" + only},
+      {"best.rep", "level.maz", "it is no recording" + only},
+  };
+  for (auto &c : cases) {
+    SCOPED_TRACE(c.target + " playing " + c.played);
+    std::string path = c.target[0] == '/' ? c.target : away + "/" + c.target;
+    std::string before = what_is_at(path);
+    command_run run = run_in(away, game_dir() + "/keyhop", "--record '" + c.target + "' " + c.played);
+    EXPECT_EQ(run.status, 1);
+    if (c.why.empty()) {
+      // Past the check, the game goes on to open its window, which there is no display for.
+      EXPECT_EQ(run.err, "");
+      EXPECT_NE(run.out.find("Cannot start the game"), std::string::npos) << run.out;
+    } else {
+      std::string named = std::filesystem::path(path).lexically_normal().string();
+      if (c.target[0] != '/') named = away + "/" + c.target;
+      EXPECT_EQ(run.err, "keyhop: cannot write the recording " + named + ": " + c.why + "\n");
+      EXPECT_EQ(run.out, "");
+    }
+    EXPECT_EQ(what_is_at(path), before);
+  }
+  close(sock);
+  std::filesystem::remove(sock_path);
 }
 
 // The help names the keys and the settings file the game would read.

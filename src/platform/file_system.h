@@ -24,6 +24,25 @@ opened_file open_for_reading(const std::string &path);
 long read_some(int handle, char *into, size_t size, int &error);
 void close_file(int handle);
 
+// What is at a path itself, a symbolic link not followed; error is the system's number for PATH_UNKNOWN.
+enum path_kind {
+  PATH_MISSING,
+  PATH_REGULAR,
+  PATH_LINK,
+  PATH_FOLDER,
+  PATH_PIPE,
+  PATH_DEVICE,
+  PATH_SOCKET,
+  PATH_UNKNOWN
+};
+struct path_look {
+  path_kind kind;
+  int error;
+};
+path_look look_at_path(const std::string &path);
+// Whether two paths name the same file, links followed; false when either is not there.
+bool same_file(const std::string &a, const std::string &b);
+
 // Whether something is at path, of any kind; a folder at path; a folder the player may write files in.
 bool path_exists(const std::string &path);
 bool is_folder(const std::string &path);

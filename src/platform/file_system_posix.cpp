@@ -35,6 +35,25 @@ void close_file(int handle) {
   if (handle >= 0) close(handle);
 }
 
+path_look look_at_path(const std::string &path) {
+  struct stat st;
+  if (lstat(path.c_str(), &st) != 0) return {errno == ENOENT ? PATH_MISSING : PATH_UNKNOWN, errno};
+  path_kind kind = S_ISREG(st.st_mode)                          ? PATH_REGULAR
+                   : S_ISLNK(st.st_mode)                        ? PATH_LINK
+                   : S_ISDIR(st.st_mode)                        ? PATH_FOLDER
+                   : S_ISFIFO(st.st_mode)                       ? PATH_PIPE
+                   : S_ISCHR(st.st_mode) || S_ISBLK(st.st_mode) ? PATH_DEVICE
+                   : S_ISSOCK(st.st_mode)                       ? PATH_SOCKET
+                                                                : PATH_UNKNOWN;
+  return {kind, 0};
+}
+
+bool same_file(const std::string &a, const std::string &b) {
+  struct stat sa, sb;
+  return stat(a.c_str(), &sa) == 0 && stat(b.c_str(), &sb) == 0 && sa.st_dev == sb.st_dev &&
+         sa.st_ino == sb.st_ino;
+}
+
 bool path_exists(const std::string &path) { return access(path.c_str(), F_OK) == 0; }
 
 bool is_folder(const std::string &path) {

@@ -17,8 +17,10 @@ int lock_folder(const std::string &folder, const char *lock_name);
 // Gives a lock back; nothing for -1.
 void unlock_folder(int lock);
 // text as the file name in folder, through a temporary file name.XXXXXX (six letters or digits) renamed
-// over the old one; false with errno.
-bool replace_file(const std::string &folder, const std::string &name, const std::string &text);
+// over the old one; false with errno. The file is the player's alone, or, shared, made as any new file
+// is under the process's umask (0644 under 022), for a file the player passes on.
+bool replace_file(const std::string &folder, const std::string &name, const std::string &text,
+                  bool shared = false);
 // Removes the temporary files that saves killed before their rename left in folder: regular files named
 // STEM.XXXXXX, six letters or digits, whose STEM owned accepts. Called with the folder's lock held, so
 // that no save still writing loses its file; links, folders and other names are left alone.

@@ -60,15 +60,24 @@ static bool write_all(int fd, const std::string &text) {
   return true;
 }
 
+static constexpr mode_t SHARED_FILE_MODE = 0666;
+
 // A temporary file beside the old one, then renamed over it: a reader sees either the old file or the
 // new one, never a part of either.
-bool replace_file(const std::string &folder, const std::string &name, const std::string &text) {
+bool replace_file(const std::string &folder, const std::string &name, const std::string &text, bool shared) {
   std::string temp = folder + "/" + name + TEMP_SUFFIX;
   std::vector<char> temp_name(temp.begin(), temp.end());
   temp_name.push_back('\0');
   int fd = mkstemp(temp_name.data());
   if (fd < 0) return false;
-  bool ok = write_all(fd, text) && fsync(fd) == 0;
+  bool ok = true;
+  if (shared) {
+    // mkstemp makes the file 0600 whatever the umask; the umask can only be read by setting it.
+    mode_t mask = umask(0);
+    umask(mask);
+    ok = fchmod(fd, SHARED_FILE_MODE & ~mask) == 0;
+  }
+  ok = ok && write_all(fd, text) && fsync(fd) == 0;
   ok = close(fd) == 0 && ok;
   ok = ok && std::rename(temp_name.data(), (folder + "/" + name).c_str()) == 0;
   if (!ok) {

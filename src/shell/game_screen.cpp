@@ -201,25 +201,6 @@ bool read_watched(const command_rec &cmd, std::vector<key_run> &runs, std::strin
   return true;
 }
 
-static std::string unwritable(const std::string &path, const std::string &reason) {
-  return "cannot write the recording " + path + ": " + reason;
-}
-
-bool recording_writable(const std::string &path, std::string &why) {
-  std::filesystem::path whole(path);
-  std::error_code error;
-  if (std::filesystem::is_directory(whole, error)) {
-    why = unwritable(path, "it is a folder");
-    return false;
-  }
-  std::string folder = whole.parent_path().string();
-  if (!folder_writable(folder.empty() ? "." : folder)) {
-    why = unwritable(path, std::strerror(errno));
-    return false;
-  }
-  return true;
-}
-
 // How the runner ends a replay that stops where this run was cut off by a signal: in play it is
 // unfinished, on an end screen it is that screen's.
 static const char *outcome_on_signal(run_phase last) {
@@ -271,7 +252,7 @@ run_outcome play_in_window(const command_rec &cmd, const std::string &chosen, st
   shown.campaign_over(ended, run.counts(), "# keyhop: the best run of " + name + "\n" + frames_text);
   if (cmd.record.empty()) return ended;
   run_result result = result_of(run, shown.path());
-  std::string text = "# keyhop recording of " + name + "\n" + frames_text;
+  std::string text = RECORDING_HEADER + name + "\n" + frames_text;
   if (ended.end == RUN_SIGNAL || ended.end == RUN_DISPLAY_LOST) {
     result.outcome = outcome_on_signal(shown.last_phase());
     text += ended.end == RUN_SIGNAL
@@ -279,8 +260,10 @@ run_outcome play_in_window(const command_rec &cmd, const std::string &chosen, st
                 : std::string("# ended as the display went away\n");
   }
   text += result_lines(result);
-  std::string why;
-  if (!write_recording(cmd.record, text, why))
-    ended = {RUN_FAULT, 1, "keyhop: " + unwritable(cmd.record, why) + "\n", ""};
+  // Looked at again: what is at the path may have changed during play.
+  std::string why = recording_refusal(cmd.record);
+  if (why.empty() && !write_recording(cmd.record, text, why))
+    why = "cannot write the recording " + cmd.record + ": " + why;
+  if (!why.empty()) ended = {RUN_FAULT, 1, "keyhop: " + why + "\n", ""};
   return ended;
 }

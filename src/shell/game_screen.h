@@ -102,9 +102,6 @@ class game_screen : public display_screen {
 // Before any window (for the level of the day, once it is open): the replay that --watch asks for (the file,
 // or the level's best run) read into runs; false with one line on why not.
 bool read_watched(const command_rec &cmd, std::vector<key_run> &runs, std::string &why);
-// Before any window: whether a recording can be written to path, a file (not a folder) in a folder the
-// player may write in; false with one line on why not.
-bool recording_writable(const std::string &path, std::string &why);
 // The run the command line asks for in the window that init_all opened: played as usual, recorded to
 // cmd.record, or watched from runs. A recording is written once the run is over, however it ended; one
 // that cannot be written makes the outcome a message with status 1. A replay that comes to its end leaves

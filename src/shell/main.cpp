@@ -58,9 +58,9 @@ int main(int argc, char **argv) {
   std::vector<key_run> watched;
   std::string why;
   bool watching = !cmd.watch.empty() || cmd.best;
+  if (!cmd.record.empty()) why = recording_refusal(cmd.record, cmd.has_file ? cmd.file : "");
   // The level of the day is known once the settings are read, with the window: its replay is read then.
-  if ((watching && !cmd.daily && !read_watched(cmd, watched, why)) ||
-      (!cmd.record.empty() && !recording_writable(cmd.record, why))) {
+  if (!why.empty() || (watching && !cmd.daily && !read_watched(cmd, watched, why))) {
     std::fprintf(stderr, "keyhop: %s\n", why.c_str());
     std::exit(1);
   }
@@ -79,7 +79,12 @@ int main(int argc, char **argv) {
     given = chosen;
   }
   for (;;) {
-    ended = play_in_window(cmd, chosen, std::move(watched), par_frames);
+    // A name chosen in the selector may be where the recording was to go.
+    std::string refused = cmd.record.empty() ? "" : recording_refusal(cmd.record, chosen);
+    if (refused.empty())
+      ended = play_in_window(cmd, chosen, std::move(watched), par_frames);
+    else
+      ended = {RUN_FAULT, 1, "keyhop: " + refused + "\n", ""};
     status = tell(ended);
     // Mended (M51): a name chosen in the file selector that could not be played (missing, without an
     // extension, an unreadable campaign, a campaign's missing next level) ended the game after its box.

@@ -10,9 +10,12 @@
 #include <sstream>
 
 #include "actions/actions.h"
+#include "files/files.h"
 #include "hazards/hazards.h"
+#include "platform/file_system.h"
 #include "platform/folders.h"
 #include "player/player.h"
+#include "run/campaign.h"
 #include "run/run.h"
 #include "shell/records.h"
 #include "world/world.h"
@@ -137,10 +140,50 @@ run_result result_of(const game_run &run, uint64_t path) {
           path};
 }
 
+// Enough of a file's beginning to hold RECORDING_HEADER.
+static constexpr size_t HEADER_LOOK_BYTES = 64;
+
+static std::string refused(const std::string &path, const std::string &why) {
+  return "cannot write the recording " + path + ": " + why;
+}
+
+// Mended (M53): --record replaced whatever was at its path with status 0: a named pipe, a device (as
+// root, /dev/full became a plain file), a symbolic link (the link itself), the level being played.
+std::string recording_refusal(const std::string &path, const std::string &playing) {
+  constexpr const char *ONLY = "; a recording replaces only a missing file or an earlier recording";
+  if (!path.empty() && path.back() == '/') return refused(path, "it is a folder");
+  path_look at = look_at_path(path);
+  switch (at.kind) {
+    case PATH_MISSING: {
+      std::string folder = std::filesystem::path(path).parent_path().string();
+      return folder_writable(folder.empty() ? "." : folder) ? "" : refused(path, std::strerror(errno));
+    }
+    case PATH_REGULAR: break;
+    case PATH_LINK: return refused(path, std::string("it is a symbolic link") + ONLY);
+    case PATH_FOLDER: return refused(path, "it is a folder");
+    case PATH_PIPE: return refused(path, std::string("it is a named pipe") + ONLY);
+    case PATH_DEVICE: return refused(path, std::string("it is a device") + ONLY);
+    case PATH_SOCKET: return refused(path, std::string("it is a socket") + ONLY);
+    case PATH_UNKNOWN:
+      return refused(path, at.error != 0 ? std::strerror(at.error) : "it is not a plain file");
+  }
+  if (!playing.empty() && same_file(path, playing)) {
+    const char *what = mode_of(playing.c_str()) == MODE_CAMPAIGN ? "campaign" : "level";
+    return refused(path, std::string("it is the ") + what + " to be played");
+  }
+  file_read got = read_regular_file(path, HEADER_LOOK_BYTES);
+  if (got.status != READ_OK && got.status != READ_TOO_LARGE)
+    return refused(path, read_failure(got.status, HEADER_LOOK_BYTES));
+  if (got.bytes.rfind(RECORDING_HEADER, 0) != 0)
+    return refused(path, std::string("it is no recording") + ONLY);
+  return "";
+}
+
 bool write_recording(const std::string &path, const std::string &text, std::string &why) {
   std::filesystem::path whole(path);
   std::string folder = whole.parent_path().string();
-  if (replace_file(folder.empty() ? "." : folder, whole.filename().string(), text)) return true;
+  // Mended (M54): a recording, made to be passed on, was written readable by its owner alone (0600).
+  if (replace_file(folder.empty() ? "." : folder, whole.filename().string(), text, true)) return true;
   why = std::strerror(errno);
   return false;
 }

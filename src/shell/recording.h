@@ -57,6 +57,13 @@ bool parse_ghost(const std::string &text, long max_frames, std::vector<ghost_rec
 // after every play frame.
 class game_run;
 run_result result_of(const game_run &run, uint64_t path);
+// The first words of every recording the game writes, before the name of what was played.
+constexpr const char *RECORDING_HEADER = "# keyhop recording of ";
+// Why a recording may not be written to path, as "cannot write the recording PATH: WHY"; empty when it
+// may. A recording replaces only a missing file or an earlier recording: never a folder, a link, a pipe,
+// a device or a socket, nor playing (the level or campaign to be played), nor any other file. A missing
+// file needs a folder the player may write in.
+std::string recording_refusal(const std::string &path, const std::string &playing = "");
 // Writes a recording's text to path through a temporary file beside it renamed into place, so that path
 // holds the whole recording or stays as it was; false with why.
 bool write_recording(const std::string &path, const std::string &text, std::string &why);

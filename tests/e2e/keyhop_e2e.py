@@ -1455,6 +1455,29 @@ def case_close_record(game):
     expect_fields(runner_result(game, "long.maz"), outcome="quit")
 
 
+def case_record_replaces(game):
+    """An earlier recording at the path is replaced by the new one (M53), which is made as the umask has
+    it, 0644 under 022, not the owner's alone (M54)."""
+    game.stop()
+    old = os.path.join(game.workdir, RECORDING)
+    with open(old, "w") as f:
+        f.write("# keyhop recording of race.maz\n5 R\n")
+    os.chmod(old, 0o600)
+    os.umask(0o022)
+    again = Game(game.args, game.workdir, play_args=["--record", RECORDING, "g/win.maz"])
+    try:
+        again.wait_screen("the level's first frame", play_screen(game.looks))
+        walk_to_win(again, game.looks, "Right")
+        again.hold("Escape")
+        expect_end(again, 0)
+    finally:
+        again.stop()
+    expect_fields(runner_result(game, "win.maz"), outcome="won", levels_won="1")
+    mode = os.stat(old).st_mode & 0o777
+    if mode != 0o644:
+        raise Failure("the recording's mode is %o, not 644" % mode)
+
+
 SHIPPED_REPLAYS = os.path.join(os.path.dirname(os.path.abspath(__file__)), os.pardir, os.pardir, "levels",
                                "replays")
 WATCHED_LEVEL = "01-steps.maz"
@@ -1646,6 +1669,7 @@ CASES = {
     "record_level": case_record_level,
     "record_campaign": case_record_campaign,
     "record_signal": case_record_signal,
+    "record_replaces": case_record_replaces,
     "watch_win": case_watch_win,
     "selector": case_selector,
     "cancel": case_cancel,
