@@ -172,6 +172,8 @@ struct noting_store : options_store {
     action_key = values.keys;
     return "";
   }
+  int fullscreen_switches = 0;
+  void switch_fullscreen() override { fullscreen_switches++; }
 };
 
 // The keyboard as the test holds its keys frame by frame: the library's key array, then the actions

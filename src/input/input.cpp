@@ -148,7 +148,10 @@ device_presses fresh_presses() {
   p.down = fresh[KEY_DOWN] || (primed && now.down && !was.down);
   p.left = fresh[KEY_LEFT] || (primed && pad_left(now) && !pad_left(was));
   p.right = fresh[KEY_RIGHT] || (primed && pad_right(now) && !pad_right(was));
-  p.enter = fresh[KEY_ENTER] || fresh[KEY_ENTER_PAD] || (new_buttons & (1u << PAD_ENTER_BUTTON)) != 0;
+  bool alt = key[KEY_ALT] != 0 || key[KEY_ALTGR] != 0;
+  bool enter_key = fresh[KEY_ENTER] || fresh[KEY_ENTER_PAD];
+  p.enter = (enter_key && !alt) || (new_buttons & (1u << PAD_ENTER_BUTTON)) != 0;
+  p.fullscreen = fresh[KEY_F11] || (enter_key && alt);
   p.back = fresh[KEY_ESC] || (new_buttons & (1u << PAD_BACK_BUTTON)) != 0;
   p.options = fresh[KEY_O] || (new_buttons & (1u << PAD_OPTIONS_BUTTON)) != 0;
   pad_was = now;
@@ -157,6 +160,8 @@ device_presses fresh_presses() {
 }
 
 bool opens_options(int code) { return code == KEY_O; }
+
+bool alt_held() { return key[KEY_ALT] != 0 || key[KEY_ALTGR] != 0; }
 
 std::string reserved_key_use(int code) {
   if (code == KEY_F11) return "switches fullscreen";

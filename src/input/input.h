@@ -61,9 +61,10 @@ struct device_presses {
   int key = 0;                                                 // a library key code, 0 for none
   int button = -1;                                             // a pad button, -1 for none
   bool up = false, down = false, left = false, right = false;  // the arrows, the stick or the pad
-  bool enter = false;                                          // Enter, the keypad's Enter, or A (button 0)
-  bool back = false;                                           // Esc, or B (button 1)
-  bool options = false;                                        // O, or Y (button 3)
+  bool enter = false;       // Enter or the keypad's Enter without Alt, or A (button 0)
+  bool back = false;        // Esc, or B (button 1)
+  bool options = false;     // O, or Y (button 3)
+  bool fullscreen = false;  // F11, or Alt+Enter
 };
 constexpr int PAD_ENTER_BUTTON = 0;
 constexpr int PAD_BACK_BUTTON = 1;
@@ -71,6 +72,8 @@ constexpr int PAD_OPTIONS_BUTTON = 3;
 // The presses since the last call, from the library's key array and the pad as the last input_poll read
 // it; what is held at the first call counts as no press.
 device_presses fresh_presses();
+// Alt or AltGr held: Enter with it switches fullscreen and is no Enter.
+bool alt_held();
 // O, which opens the options from the pause card.
 bool opens_options(int code);
 // The keys the game keeps for itself in play and on the end screens: what such a key does ("switches

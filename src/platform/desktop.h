@@ -14,6 +14,9 @@ int display_driver(display_mode mode);
 // through the library's screen (X11's; none on Windows). Opened once the window is open at the picture's
 // scale, when the library's screen of that colour depth has the window's own pixel format.
 void open_window_image(int depth);
+// The image at a new size, image_w x image_h, for a window of window_w x window_h, which the drawing
+// window is made to fill, black; false, with the old image kept, where there is none or no new one.
+bool refit_window_image(int image_w, int image_h, int window_w, int window_h);
 // Whether the image serves now (the library may draw a pointer of its own into its screen), and its line
 // y of the enlarged picture.
 bool window_image_serves();

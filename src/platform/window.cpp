@@ -76,6 +76,8 @@ std::string open_display(display_mode mode, int scale) {
            " window: " + allegro_error + "\n";
   picture = plan;
   open_window_image(bitmap_color_depth(screen));
+  make_window_own();
+  if (mode == DISPLAY_FULLSCREEN) switch_fullscreen(true, scale);
   return "";
 }
 
@@ -287,4 +289,19 @@ void show_picture(BITMAP *bmp) {
     release_bitmap(screen);
   }
   shown_whole = true;
+}
+
+static BITMAP *shown_again;
+
+void window_frame() {
+  int w, h;
+  if (!take_new_window_size(w, h) || w == picture.screen_w && h == picture.screen_h) return;
+  int scale = fit_scale(w, h);
+  if (!refit_window_image(PICTURE_W_PX * scale, PICTURE_H_PX * scale, w, h)) return;
+  picture = {w, h, scale, (w - PICTURE_W_PX * scale) / 2, (h - PICTURE_H_PX * scale) / 2};
+  show_whole_picture_next();
+  if (shown == nullptr) return;
+  if (shown_again == nullptr) shown_again = create_bitmap_ex(PICTURE_DEPTH, PICTURE_W_PX, PICTURE_H_PX);
+  blit(shown, shown_again, 0, 0, 0, 0, PICTURE_W_PX, PICTURE_H_PX);
+  show_picture(shown_again);
 }

@@ -2,7 +2,9 @@
 // of palette indices sent to the window.
 #pragma once
 
+#include <cstdint>
 #include <string>
+#include <vector>
 
 struct BITMAP;
 
@@ -74,3 +76,31 @@ long x_requests_sent();
 // The screen lost what it showed or is another one: the next picture is drawn whole, not only the rows
 // that changed.
 void show_whole_picture_next();
+
+constexpr const char *WINDOW_TITLE = "keyhop";
+// keyhop's own window on the desktop, once the display is open: the class "keyhop", "keyhop", and a size
+// the player may change, from the picture's own up.
+void make_window_own();
+// The window's title.
+void name_window(const std::string &title);
+// The window's icon at several sizes: squares of palette indices in the palette in force, the index
+// see_through transparent.
+struct window_icon {
+  int size;
+  std::vector<uint8_t> pixels;  // size x size, row after row
+};
+void set_window_icon(const std::vector<window_icon> &icons, int see_through);
+// Fullscreen asked of the window manager, or done by the game without one; back in a window it takes the
+// size of window_scale (SCALE_AUTO: the largest that fits).
+void switch_fullscreen(bool on, int window_scale);
+// Whether the window is fullscreen now, by the game's asking or the window manager's own doing.
+bool window_fullscreen();
+// A window of the picture's size at scale (SCALE_AUTO: the largest that fits); nothing in fullscreen.
+void size_window(int scale);
+// No pointer over the window: the mouse is not used in play.
+void hide_pointer();
+// A new size of the managed window since the last call, as the window manager gave it; false when none.
+bool take_new_window_size(int &w, int &h);
+// Once a frame, whatever the run shows: a window that has changed its size shows the last picture again,
+// enlarged by the largest whole number that fits and centred on black.
+void window_frame();

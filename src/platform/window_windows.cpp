@@ -12,6 +12,7 @@ int display_driver(display_mode mode) {
 // The library's drivers send its screen's changed lines themselves: there is no image of the window's own.
 void open_window_image(int) {}
 bool window_image_serves() { return false; }
+bool refit_window_image(int, int, int, int) { return false; }
 uint8_t *window_image_line(int) { return nullptr; }
 void send_window_bands(const picture_band *, int) {}
 

@@ -121,6 +121,43 @@ void open_window_image(int depth) {
   XUNLOCK();
 }
 
+// Lets go of the window image, its shared memory with it.
+static void drop_window_image() {
+  if (window_shm_attached) {
+    XShmDetach(_xwin.display, &window_shm);
+    shmdt(window_shm.shmaddr);
+    window_image->data = nullptr;
+    window_shm_attached = false;
+  }
+  XDestroyImage(window_image);
+  window_image = nullptr;
+}
+
+bool refit_window_image(int image_w, int image_h, int window_w, int window_h) {
+  if (window_image == nullptr) return false;
+  XLOCK();
+  int bits = window_image->bits_per_pixel;
+  int old_w = window_image->width, old_h = window_image->height;
+  drop_window_image();
+  XImage *image = create_window_image(image_w, image_h);
+  bool fits = image != nullptr && image->bits_per_pixel == bits;
+  if (!fits) {
+    // The old size again, so that the picture still has its way to the window.
+    if (image != nullptr) {
+      window_image = image;
+      drop_window_image();
+    }
+    image = create_window_image(old_w, old_h);
+  }
+  window_image = image;
+  if (fits) {
+    XResizeWindow(_xwin.display, _xwin.window, window_w, window_h);
+    XClearWindow(_xwin.display, _xwin.window);
+  }
+  XUNLOCK();
+  return fits;
+}
+
 long x_requests_sent() { return _xwin.display != nullptr ? (long)NextRequest(_xwin.display) : 0; }
 
 // The window image serves while the library draws no pointer of its own into its screen.

@@ -164,6 +164,12 @@ void draw_win_times(const win_times_rec &times);
 // A small "REPLAY" at the picture's top left corner, when a replay is being watched.
 void draw_replay_mark();
 
+// The desktop icon, size x size palette indices row after row: the player's first walking frame enlarged
+// by the largest whole number that fits and centred, COL_BLACK (the sprites' mask) around it. The
+// installed icons and the window's own are drawn by it, at ICON_SIZES for the window.
+std::vector<uint8_t> icon_pixels(const DATAFILE *d, int size);
+constexpr int ICON_SIZES[] = {16, 32, 64, 128};
+
 // A screen of settings over the playfield: a title, rows of a label and up to MENU_CELLS values, one
 // value chosen, a line of news and a line of help. Drawn over the playfield of a frame in bmp; the status
 // bar below is left as it is.

@@ -5,6 +5,7 @@
 
 #include "input/input.h"
 #include "platform/clock.h"
+#include "platform/window.h"
 #include "render/render.h"
 #include "run/frame_log.h"
 #include "run/frame_wait.h"
@@ -33,9 +34,13 @@ display_screen::~display_screen() { take_window_events_by_frame(false); }
 void display_screen::sounds(uint32_t events) { play_sounds(events); }
 
 void display_screen::frame_end() {
+  window_frame();
   wait_frame_end(last_end_ns_);
   frame_log_frame_end(last_end_ns_);
 }
 
 // The end screens look at the keys once a frame, as the runner does, not a thousand times a second.
-void display_screen::look_wait() { wait_frame_end(last_end_ns_); }
+void display_screen::look_wait() {
+  window_frame();
+  wait_frame_end(last_end_ns_);
+}

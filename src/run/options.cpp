@@ -172,6 +172,13 @@ void options_source::close() {
 bool options_source::next(uint32_t &held) {
   if (!inner_.next(held)) return false;
   device_presses pressed = fresh_presses();
+  if (pressed.fullscreen) store_.switch_fullscreen();
+  // Enter held with Alt goes on being no Continue until it is let go.
+  if (alt_held()) masked_ |= held & action_bit(ACT_CONTINUE);
+  if (model_ != nullptr && pressed.fullscreen) {
+    // The options show the new state, which changes nothing else.
+    model_->set_fullscreen(!model_->values().fullscreen);
+  }
   if (model_ == nullptr && !(pressed.options && play_paused())) {
     masked_ &= held;
     held &= ~masked_;

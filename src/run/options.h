@@ -49,6 +49,7 @@ class options_model {
   bool waiting() const { return waiting_; }
   const std::string &news() const { return news_; }
   void tell(const std::string &news) { news_ = news; }
+  void set_fullscreen(bool on) { values_.fullscreen = on; }
   menu_view view() const;
 
  private:
@@ -78,9 +79,13 @@ class options_store {
   // The values after one change, to take effect at once and to be kept; what went wrong in keeping them,
   // or empty.
   virtual std::string changed(const option_values &values) = 0;
+  // F11 or Alt+Enter, anywhere in the run: fullscreen or back, kept in the settings.
+  virtual void switch_fullscreen() = 0;
 };
 
-// The keyboard and pad, and the options screen over the pause card: O (or Y) on the card opens it, and
+// The keyboard and pad, the window's key (F11 and Alt+Enter switch fullscreen in play, paused and on the
+// end screens alike, Enter with Alt being no Continue), and the
+// options screen over the pause card: O (or Y) on the card opens it, and
 // every frame it stays open is handed on as a frame with nothing held, so that play stays paused and a
 // recording holds the time spent there as part of the pause. Keys still held as it closes count as let
 // go until they are, so Esc leaving the screen does not also leave the game.

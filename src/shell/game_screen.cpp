@@ -12,6 +12,7 @@
 #include "hazards/hazards.h"
 #include "input/input.h"
 #include "platform/file_system.h"
+#include "platform/window.h"
 #include "player/player.h"
 #include "run/campaign.h"
 #include "run/frame_wait.h"
@@ -99,6 +100,10 @@ void game_screen::opening_done() {
 
 void game_screen::play_begins() {
   display_screen::play_begins();
+  // The title names the level being played; the pointer has no use in play.
+  std::string level = std::filesystem::path(filename).stem().string();
+  name_window(level.empty() ? WINDOW_TITLE : std::string(WINDOW_TITLE) + " - " + level);
+  hide_pointer();
   last_phase_ = PHASE_PLAY;
   level_key_ = level_key();
   // The par given for the run, or else the one beside the level file, when it is of this level's content.

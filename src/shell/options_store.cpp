@@ -1,10 +1,12 @@
 // The options screen's changes: into the game at once, and into the settings file line by line.
 #include "shell/options_store.h"
 
+#include <cstdio>
 #include <string>
 #include <vector>
 
 #include "input/input.h"
+#include "platform/window.h"
 #include "render/render.h"
 #include "run/frame_wait.h"
 #include "shell/settings_file.h"
@@ -14,7 +16,7 @@ option_values settings_store::current() {
   const settings_rec &s = game_settings;
   option_values v;
   v.scale = s.scale;
-  v.fullscreen = s.display == DISPLAY_FULLSCREEN;
+  v.fullscreen = window_fullscreen();
   v.volume = s.volume;
   v.timer = s.timer;
   v.ghost = s.ghost;
@@ -55,6 +57,20 @@ std::string settings_store::changed(const option_values &values) {
   overlay.timer = now.timer;
   if (now.volume != before.volume && now.sound) set_sound_volume(now.volume);
   if (now.ghost != before.ghost && ghost_shown_) ghost_shown_(now.ghost);
+  if (values.fullscreen != window_fullscreen()) ::switch_fullscreen(values.fullscreen, now.scale);
+  if (now.scale != before.scale) size_window(now.scale);
+  return keep(before);
+}
+
+void settings_store::switch_fullscreen() {
+  option_values values = current();
+  values.fullscreen = !window_fullscreen();
+  std::string problem = changed(values);
+  if (!problem.empty()) std::printf("keyhop: %s\n", problem.c_str());
+}
+
+std::string settings_store::keep(const settings_rec &before) {
+  const settings_rec &now = game_settings;
   if (path_.empty()) return "";
   std::vector<setting_line> old_lines = settings_lines(before), new_lines = settings_lines(now), write;
   for (size_t i = 0; i < new_lines.size(); i++)

@@ -1,4 +1,5 @@
-// What the options screen changes, put into effect at once and kept in the settings file.
+// What the options screen and the window's keys change, put into effect at once and kept in the settings
+// file.
 #pragma once
 
 #include <functional>
@@ -19,8 +20,11 @@ class settings_store : public options_store {
   option_values current() override;
   int scale_max() override;
   std::string changed(const option_values &values) override;
+  void switch_fullscreen() override;
 
  private:
+  // The lines of what changed since before written into the settings file; what went wrong, or empty.
+  std::string keep(const settings_rec &before);
   std::string path_;
   std::function<void(bool)> ghost_shown_;
 };

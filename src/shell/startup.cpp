@@ -8,11 +8,13 @@
 #include <cstdlib>
 #include <cstring>
 #include <string>
+#include <vector>
 
 #include "input/input.h"
 #include "platform/display_reason.h"
 #include "platform/file_system.h"
 #include "platform/signals.h"
+#include "platform/window.h"
 #include "render/render.h"
 #include "run/frame_wait.h"
 #include "run/messages.h"
@@ -74,7 +76,7 @@ bool init_all(const char *given, std::string &chosen, run_outcome &ended) {
   }
   // Mended (M24): from here on a message that ends the game is shown in the window too, not only printed.
   display_open = true;
-  set_window_title("keyhop");
+  name_window(WINDOW_TITLE);
   LOCK_VARIABLE(window_closed);
   LOCK_FUNCTION(close_window);
   set_close_button_callback(close_window);
@@ -85,6 +87,10 @@ bool init_all(const char *given, std::string &chosen, run_outcome &ended) {
   show_mouse(screen);
   set_dialog_colours({COL_BLACK, COL_SELECTED_TEXT, COL_SELECTED_BAR});
   set_palette((RGB *)data[OBJ_PALETTE].dat);
+  // The window's icon is the installed icon's picture, at the sizes a desktop shows.
+  std::vector<window_icon> icons;
+  for (int size : ICON_SIZES) icons.push_back({size, icon_pixels(data, size)});
+  set_window_icon(icons, COL_BLACK);
   if (given == nullptr) return ask_for_file("", chosen, ended);
   chosen = given;
   return true;

@@ -40,19 +40,9 @@ int main(int argc, char **argv) {
     std::fprintf(stderr, "keyhop-icon: %s\n", problem);
     return 1;
   }
-  BITMAP *player = (BITMAP *)data[OBJ_PLAYER1].dat;
   const RGB *palette = (const RGB *)data[OBJ_PALETTE].dat;
-  int scale = std::max(1, size / std::max(player->w, player->h));
-  int left = (size - player->w * scale) / 2, top = (size - player->h * scale) / 2;
-
-  std::vector<uint8_t> pixels;
-  pixels.reserve((size_t)size * size);
-  for (int y = 0; y < size; y++)
-    for (int x = 0; x < size; x++) {
-      int px = (x - left) / scale, py = (y - top) / scale;
-      bool inside = x >= left && y >= top && px < player->w && py < player->h;
-      pixels.push_back((uint8_t)(inside ? getpixel(player, px, py) : COL_BLACK));
-    }
+  // The same picture as the window's own icon.
+  std::vector<uint8_t> pixels = icon_pixels(data, size);
   // The palette's 6-bit components, widened to 8 bits the way the library shows them.
   std::vector<rgb_colour> colours(PALETTE_SIZE);
   for (int i = 0; i < PALETTE_SIZE; i++)
