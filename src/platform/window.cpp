@@ -295,7 +295,7 @@ static BITMAP *shown_again;
 
 void window_frame() {
   int w, h;
-  if (!take_new_window_size(w, h) || w == picture.screen_w && h == picture.screen_h) return;
+  if (!take_new_window_size(w, h) || (w == picture.screen_w && h == picture.screen_h)) return;
   int scale = fit_scale(w, h);
   if (!refit_window_image(PICTURE_W_PX * scale, PICTURE_H_PX * scale, w, h)) return;
   picture = {w, h, scale, (w - PICTURE_W_PX * scale) / 2, (h - PICTURE_H_PX * scale) / 2};
