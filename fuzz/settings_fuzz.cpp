@@ -33,7 +33,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *bytes, size_t size) {
   start_headless();
   static const std::string path = scratch_dir() + "/keyhop.cfg";
   write_bytes(path, bytes, size);
-  settings_rec s = read_settings(path);
+  game_config s = read_settings(path);
   bool display_ok =
       s.display == DISPLAY_ORIGINAL || s.display == DISPLAY_WINDOW || s.display == DISPLAY_FULLSCREEN;
   bool scale_ok = s.scale == SCALE_AUTO || (s.scale >= 1 && s.scale <= SCALE_MAX);

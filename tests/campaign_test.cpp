@@ -137,7 +137,7 @@ TEST(Campaign, NamesAreFoundInTheGamesFolderThenBesideTheCampaign) {
 }
 
 // The game's next run after a failed one (M51) plays as from program start, the spikes drawing the same
-// numbers, but with the keys and the pace the settings gave.
+// numbers.
 TEST(Campaign, ARunAfterAFailedOnePlaysAsFromProgramStart) {
   std::string dir = temp_dir();
   fresh_run();
@@ -163,8 +163,6 @@ TEST(Campaign, ARunAfterAFailedOnePlaysAsFromProgramStart) {
   std::memcpy(first_spikes, spike, sizeof(spike));
 
   fresh_run();
-  action_key[ACT_JUMP] = KEY_W;
-  frame_speed = SPEED_MIN;
   ASSERT_EQ(play(dir + "/gap.cpn").levels_won, 1);
   reset_play();
   run_counts again = play(dir + "/spiky.maz");
@@ -172,6 +170,4 @@ TEST(Campaign, ARunAfterAFailedOnePlaysAsFromProgramStart) {
   EXPECT_EQ(again.levels_won, 1);
   EXPECT_EQ(std::memcmp(spike, first_spikes, sizeof(spike)), 0) << "the spikes drew other numbers";
   EXPECT_EQ(single_or_multi, MODE_SINGLE);
-  EXPECT_EQ(action_key[ACT_JUMP], KEY_W);
-  EXPECT_EQ(frame_speed, SPEED_MIN);
 }

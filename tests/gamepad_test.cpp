@@ -75,7 +75,7 @@ class Gamepad : public testing::Test {
 }  // namespace
 
 TEST_F(Gamepad, StateToActions) {
-  const settings_rec defaults = default_settings();
+  const game_config defaults = default_config();
   uint32_t remapped[ACTION_COUNT] = {};
   remapped[ACT_JUMP] = bit(5);
   remapped[ACT_SHOOT] = bit(0);
@@ -88,26 +88,32 @@ TEST_F(Gamepad, StateToActions) {
     const uint32_t *buttons;
     uint32_t want;
   } cases[] = {
-      {"at rest", {0, false, false, false, 0}, defaults.pad, 0},
-      {"drift inside the dead zone", {-(PAD_DEAD_ZONE - 1), false, false, false, 0}, defaults.pad, 0},
-      {"drift inside the dead zone", {PAD_DEAD_ZONE - 1, false, false, false, 0}, defaults.pad, 0},
-      {"pushed left to the dead zone", {-PAD_DEAD_ZONE, false, false, false, 0}, defaults.pad, act(ACT_LEFT)},
-      {"pushed right", {PAD_DEAD_ZONE, false, false, false, 0}, defaults.pad, act(ACT_RIGHT)},
-      {"full right", {128, false, false, false, 0}, defaults.pad, act(ACT_RIGHT)},
-      {"digital stick left", {-128, true, true, false, 0}, defaults.pad, act(ACT_LEFT)},
+      {"at rest", {0, false, false, false, 0}, defaults.pad.data(), 0},
+      {"drift inside the dead zone", {-(PAD_DEAD_ZONE - 1), false, false, false, 0}, defaults.pad.data(), 0},
+      {"drift inside the dead zone", {PAD_DEAD_ZONE - 1, false, false, false, 0}, defaults.pad.data(), 0},
+      {"pushed left to the dead zone",
+       {-PAD_DEAD_ZONE, false, false, false, 0},
+       defaults.pad.data(),
+       act(ACT_LEFT)},
+      {"pushed right", {PAD_DEAD_ZONE, false, false, false, 0}, defaults.pad.data(), act(ACT_RIGHT)},
+      {"full right", {128, false, false, false, 0}, defaults.pad.data(), act(ACT_RIGHT)},
+      {"digital stick left", {-128, true, true, false, 0}, defaults.pad.data(), act(ACT_LEFT)},
       // A digital stick's position says nothing by itself.
-      {"digital stick at rest", {-128, true, false, false, 0}, defaults.pad, 0},
-      {"digital pad right, analogue at rest", {3, false, false, true, 0}, defaults.pad, act(ACT_RIGHT)},
-      {"A", {0, false, false, false, bit(0)}, defaults.pad, act(ACT_JUMP)},
-      {"B", {0, false, false, false, bit(1)}, defaults.pad, act(ACT_SHOOT)},
-      {"X", {0, false, false, false, bit(2)}, defaults.pad, act(ACT_SHOOT)},
-      {"Y does nothing", {0, false, false, false, bit(3)}, defaults.pad, 0},
-      {"Back", {0, false, false, false, bit(6)}, defaults.pad, act(ACT_QUIT)},
-      {"Start", {0, false, false, false, bit(7)}, defaults.pad, act(ACT_CONTINUE) | act(ACT_PAUSE)},
-      {"button 31", {0, false, false, false, bit(31)}, defaults.pad, 0},
+      {"digital stick at rest", {-128, true, false, false, 0}, defaults.pad.data(), 0},
+      {"digital pad right, analogue at rest",
+       {3, false, false, true, 0},
+       defaults.pad.data(),
+       act(ACT_RIGHT)},
+      {"A", {0, false, false, false, bit(0)}, defaults.pad.data(), act(ACT_JUMP)},
+      {"B", {0, false, false, false, bit(1)}, defaults.pad.data(), act(ACT_SHOOT)},
+      {"X", {0, false, false, false, bit(2)}, defaults.pad.data(), act(ACT_SHOOT)},
+      {"Y does nothing", {0, false, false, false, bit(3)}, defaults.pad.data(), 0},
+      {"Back", {0, false, false, false, bit(6)}, defaults.pad.data(), act(ACT_QUIT)},
+      {"Start", {0, false, false, false, bit(7)}, defaults.pad.data(), act(ACT_CONTINUE) | act(ACT_PAUSE)},
+      {"button 31", {0, false, false, false, bit(31)}, defaults.pad.data(), 0},
       {"jump while running left",
        {-100, false, false, false, bit(0) | bit(1)},
-       defaults.pad,
+       defaults.pad.data(),
        act(ACT_LEFT) | act(ACT_JUMP) | act(ACT_SHOOT)},
       {"remapped A shoots", {0, false, false, false, bit(0)}, remapped, act(ACT_SHOOT)},
       {"remapped: B now nothing", {0, false, false, false, bit(1)}, remapped, 0},
@@ -122,9 +128,9 @@ TEST_F(Gamepad, StateToActions) {
   // A key and a button for the same action are one action: held while either is, let go when both are.
   for (int k : {0, 1})
     for (int b : {0, 1}) {
-      key[action_key[ACT_JUMP]] = (char)k;
+      key[defaults.keys[ACT_JUMP]] = (char)k;
       device_held[ACT_JUMP] = b;
-      read_actions();
+      read_actions(defaults.keys);
       EXPECT_EQ(held(ACT_JUMP), k == 1 || b == 1) << "key " << k << " button " << b;
     }
   fresh_run();
@@ -148,7 +154,7 @@ TEST_F(Gamepad, APadThroughTheLibraryPlays) {
   stand_on_floor(cam, 50, 500);
   auto frames = [&](int n) {
     for (int i = 0; i < n; i++) {
-      input_poll();
+      input_poll(default_config().keys, default_config().pad);
       play_frame(cam);
     }
   };
@@ -183,7 +189,7 @@ TEST_F(Gamepad, APadThroughTheLibraryPlays) {
   // The end screens take their actions from the run's source, which looks at the pad: Start goes on.
   you.health = 0;
   fake_pad.button[7].b = 1;
-  device_source keys_and_pad;
+  device_source keys_and_pad(default_config());
   uint32_t now = 0;
   EXPECT_TRUE(keys_and_pad.next(now));
   EXPECT_NE(now & action_bit(ACT_CONTINUE), 0u);
@@ -191,10 +197,10 @@ TEST_F(Gamepad, APadThroughTheLibraryPlays) {
   EXPECT_EQ(device_held[ACT_CONTINUE], 1);
   fake_pad.button[7].b = 0;
   fake_pad.button[6].b = 1;  // Back
-  input_poll();
+  input_poll(default_config().keys, default_config().pad);
   EXPECT_EQ(end_screen_key(), END_QUIT);
   fake_pad.button[6].b = 0;
-  input_poll();
+  input_poll(default_config().keys, default_config().pad);
   EXPECT_EQ(end_screen_key(), END_WAITING);
   for (int a = 0; a < ACTION_COUNT; a++) EXPECT_EQ(device_held[a], 0) << a;
 }
@@ -210,10 +216,10 @@ TEST_F(Gamepad, APadPluggedInLaterIsFound) {
   const int64_t start = monotonic_ns();
   EXPECT_EQ(num_joysticks, 0);
   fake_plugged = true;
-  input_poll_at(start + (PAD_RESCAN_S * NS_PER_S) / 2);
+  input_poll_at(start + (PAD_RESCAN_S * NS_PER_S) / 2, default_config().keys, default_config().pad);
   EXPECT_EQ(num_joysticks, 0) << "looked again too soon";
   EXPECT_EQ(device_held[ACT_JUMP], 0);
-  input_poll_at(start + PAD_RESCAN_S * NS_PER_S);
+  input_poll_at(start + PAD_RESCAN_S * NS_PER_S, default_config().keys, default_config().pad);
   EXPECT_EQ(num_joysticks, 1);
   EXPECT_EQ(device_held[ACT_JUMP], 1);
 }
@@ -231,8 +237,9 @@ TEST_F(Gamepad, NoPadStartsAtOnce) {
   // The start notes its time after this.
   const int64_t before = monotonic_ns();
   input_start();
-  for (int frame = 0; frame < 3; frame++) input_poll_at(before + frame);
-  input_poll_at(before + PAD_RESCAN_S * NS_PER_S - 1);
+  for (int frame = 0; frame < 3; frame++)
+    input_poll_at(before + frame, default_config().keys, default_config().pad);
+  input_poll_at(before + PAD_RESCAN_S * NS_PER_S - 1, default_config().keys, default_config().pad);
   EXPECT_EQ(testing::internal::GetCapturedStdout(), "");
   EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
   EXPECT_EQ(linux_starts, 1) << "one look for a device at the start, none again before the next look is due";

@@ -23,9 +23,8 @@ option_values defaults() {
   v.scale = SCALE_AUTO;
   v.volume = VOLUME_DEFAULT;
   v.speed = SPEED_FULL;
-  default_action_devices();
-  v.keys = action_key;
-  v.pad = action_buttons;
+  v.keys = default_config().keys;
+  v.pad = default_config().pad;
   return v;
 }
 
@@ -165,11 +164,16 @@ namespace {
 // The options' changes as the game takes them: the keys behind the actions at once, the rest noted.
 struct noting_store : options_store {
   std::vector<option_values> seen;
-  option_values current() override { return defaults(); }
+  game_config config = default_config();
+  option_values current() override {
+    option_values v = defaults();
+    v.keys = config.keys;
+    return v;
+  }
   int scale_max() override { return 3; }
   std::string changed(const option_values &values) override {
     seen.push_back(values);
-    action_key = values.keys;
+    config.keys = values.keys;
     return "";
   }
   int fullscreen_switches = 0;
@@ -179,7 +183,8 @@ struct noting_store : options_store {
 // The keyboard as the test holds its keys frame by frame: the library's key array, then the actions
 // behind those keys, as the game's own source reads them.
 struct key_script_source : action_source {
-  std::map<long, std::vector<int>> keys;  // the keys held in each frame, counted from 1
+  std::map<long, std::vector<int>> keys;               // the keys held in each frame, counted from 1
+  const action_keys *behind = &default_config().keys;  // the keys behind the actions
   long frame = 0;
   bool next(uint32_t &held) override {
     frame++;
@@ -187,7 +192,7 @@ struct key_script_source : action_source {
     auto found = keys.find(frame);
     if (found != keys.end())
       for (int k : found->second) key[k] = 1;
-    held = device_actions();
+    held = device_actions(*behind);
     return true;
   }
   void hold(long from, long to, int code) {
@@ -229,6 +234,7 @@ TEST(Options, AScreenInARecordedRunReplaysAsAPause) {
   const long quit_at = f;
 
   noting_store store;
+  keyboard.behind = &store.config.keys;
   options_source with_options(keyboard, store);
   recording_source recorder(with_options);
   game_run run(recorder, no_screen());

@@ -26,12 +26,13 @@ class Overlay : public testing::Test {
     you.screen_y = you.y;
     you.blink = BLINK_TIME;
   }
-  // A frame at play frame n, as the frame drawn when nothing is asked for or with overlay set.
-  std::vector<int> draw(long n, const overlay_rec &asked) {
+  // A frame at play frame n, as the frame drawn when nothing is asked for or with overlay set, and with
+  // the timer or without.
+  std::vector<int> draw(long n, const overlay_rec &asked, bool timer = false) {
     overlay = asked;
     overlay.play_frames = n;
     int blink = you.blink;
-    draw_all(0, PREV_NONE, 0, PREV_NONE, 0, 0);
+    draw_all(0, PREV_NONE, 0, PREV_NONE, 0, 0, timer);
     you.blink = blink;
     return frame_pixels();
   }
@@ -53,7 +54,7 @@ TEST_F(Overlay, TheTimerDrawsOnlyInTheBarsFreeEnd) {
   you.key1 = you.key2 = you.key3 = 1;
   you.ammo = -32768;  // the widest ammunition text
   std::vector<int> plain = draw(4742, overlay_rec{});
-  std::vector<int> timed = draw(4742, overlay_rec{true});
+  std::vector<int> timed = draw(4742, overlay_rec{}, true);
   const int text_w = 8 * (int)time_text(4742).size();
   int changed = 0;
   for (int y = 0; y < SCREEN_H_PX; y++)
@@ -74,7 +75,7 @@ TEST_F(Overlay, TheTimerDrawsOnlyInTheBarsFreeEnd) {
     for (int y = 0; y < 8; y++) EXPECT_EQ(getpixel(bar, x, y), COL_BLACK);
   destroy_bitmap(bar);
   // A later frame shows a later time.
-  EXPECT_NE(draw(4743, overlay_rec{true}), timed);
+  EXPECT_NE(draw(4743, overlay_rec{}, true), timed);
 }
 
 // The ghost shows on the open background alone, every other pixel: the player, an enemy and a key drawn
@@ -113,8 +114,7 @@ TEST_F(Overlay, TheGhostNeverHidesThePlayerAHazardOrAKey) {
 }
 
 // Under the winning screen's message: the time, then the best kept before, or that this run is the new
-// best, marked when it is under the par, then the par when the level has one; nothing at all with the
-// timer off.
+// best, marked when it is under the par, then the par when the level has one.
 TEST_F(Overlay, TheWinningScreenShowsTheTimeAndTheBest) {
   const struct {
     win_times_rec times;
@@ -134,21 +134,16 @@ TEST_F(Overlay, TheWinningScreenShowsTheTimeAndTheBest) {
   BITMAP *expected = create_bitmap(SCREEN_W_PX, SCREEN_H_PX);
   for (auto &c : cases) {
     SCOPED_TRACE(c.time_line + std::string(" / ") + c.best_line);
-    for (bool timer : {false, true}) {
-      clear_to_color(buff, COL_END_SCREEN);
-      overlay.timer = timer;
-      draw_win_times(c.times);
-      clear_to_color(expected, COL_END_SCREEN);
-      if (timer) {
-        textout_centre_ex(expected, font, c.time_line, 160, 140, COL_BACKGROUND, COL_BLACK);
-        textout_centre_ex(expected, font, c.best_line, 160, 152, COL_BACKGROUND, COL_BLACK);
-        textout_centre_ex(expected, font, c.par_line, 160, 164, COL_BACKGROUND, COL_BLACK);
-      }
-      int differ = 0;
-      for (int y = 0; y < SCREEN_H_PX; y++)
-        for (int x = 0; x < SCREEN_W_PX; x++) differ += getpixel(buff, x, y) != getpixel(expected, x, y);
-      EXPECT_EQ(differ, 0) << "timer " << timer;
-    }
+    clear_to_color(buff, COL_END_SCREEN);
+    draw_win_times(c.times);
+    clear_to_color(expected, COL_END_SCREEN);
+    textout_centre_ex(expected, font, c.time_line, 160, 140, COL_BACKGROUND, COL_BLACK);
+    textout_centre_ex(expected, font, c.best_line, 160, 152, COL_BACKGROUND, COL_BLACK);
+    textout_centre_ex(expected, font, c.par_line, 160, 164, COL_BACKGROUND, COL_BLACK);
+    int differ = 0;
+    for (int y = 0; y < SCREEN_H_PX; y++)
+      for (int x = 0; x < SCREEN_W_PX; x++) differ += getpixel(buff, x, y) != getpixel(expected, x, y);
+    EXPECT_EQ(differ, 0);
   }
   destroy_bitmap(expected);
 }

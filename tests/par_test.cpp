@@ -43,12 +43,15 @@ TEST(Par, TextGivesTheParOfItsLevelsHashAlone) {
   EXPECT_EQ(par_path("plain"), "plain.par");
 }
 
-// The winning screen of a level played on the game's own screen, buff as it stands once it is drawn.
-std::vector<int> winning_screen(const std::string &level) {
+// The winning screen of a level played on the game's own screen, with the timer or without, buff as it
+// stands once it is drawn.
+std::vector<int> winning_screen(const std::string &level, bool timer) {
   setup_drawing();
   held_source keys;
-  game_screen screen({});
-  game_run run(keys, screen);
+  game_config config = default_config();
+  config.timer = timer;
+  game_screen screen(config, {});
+  game_run run(keys, screen, {.config = config});
   EXPECT_TRUE(run.begin(level));
   for (int frame = 0; frame < 500 && run.phase() != PHASE_WON; frame++) run.step();
   EXPECT_EQ(run.phase(), PHASE_WON);
@@ -71,16 +74,13 @@ TEST(Par, TheWinningScreenShowsTheParBesideTheLevelWithTheTimerOn) {
     SCOPED_TRACE(timer ? "timer on" : "timer off");
     std::remove(par_path(level).c_str());
     fresh_run();
-    overlay.timer = timer;
-    std::vector<int> plain = winning_screen(level);
+    std::vector<int> plain = winning_screen(level, timer);
     std::ofstream(par_path(level)) << par_text("quick.maz", hash + 1, par);
     fresh_run();
-    overlay.timer = timer;
-    EXPECT_EQ(winning_screen(level), plain) << "a par of another level";
+    EXPECT_EQ(winning_screen(level, timer), plain) << "a par of another level";
     std::ofstream(par_path(level)) << par_text("quick.maz", hash, par);
     fresh_run();
-    overlay.timer = timer;
-    std::vector<int> with_par = winning_screen(level);
+    std::vector<int> with_par = winning_screen(level, timer);
     if (!timer) {
       EXPECT_EQ(with_par, plain);
       continue;

@@ -85,10 +85,10 @@ TEST(SettingsFile, WrittenFileReadsBackWithItsCommentsAndUnknownLines) {
   ASSERT_TRUE(write_settings(path, {{"volume", "25"}, {"key_jump", "j"}, {"ghost", "on"}}, why)) << why;
   std::string text = read_all(path);
   settings_parse_rec parsed = parse_settings(text, path);
-  EXPECT_EQ(parsed.settings.volume, 25);
-  EXPECT_EQ(parsed.settings.keys[ACT_JUMP], key_code_of("j"));
-  EXPECT_TRUE(parsed.settings.ghost);
-  EXPECT_EQ(parsed.settings.speed, 75);
+  EXPECT_EQ(parsed.config.volume, 25);
+  EXPECT_EQ(parsed.config.keys[ACT_JUMP], key_code_of("j"));
+  EXPECT_TRUE(parsed.config.ghost);
+  EXPECT_EQ(parsed.config.speed, 75);
   // The lines the player wrote that the game does not set, in their order, and nothing lost.
   size_t at = 0;
   for (const char *kept : {"# keyhop settings, kept by hand\n\n", "# the keys\n", "frobnicate = 3\n",

@@ -71,9 +71,9 @@ class Settings : public testing::Test {
   }
   void write_file(const std::string &text) { std::ofstream(path_) << text; }
   // Reads the settings and what they printed.
-  settings_rec read(std::string &printed) {
+  game_config read(std::string &printed) {
     testing::internal::CaptureStdout();
-    settings_rec s = read_settings(path_);
+    game_config s = read_settings(path_);
     printed = testing::internal::GetCapturedStdout();
     return s;
   }
@@ -82,7 +82,7 @@ class Settings : public testing::Test {
   std::string dir_, path_;
 };
 
-static void expect_same(const settings_rec &got, const settings_rec &want, const std::string &context) {
+static void expect_same(const game_config &got, const game_config &want, const std::string &context) {
   EXPECT_EQ(got.display, want.display) << context;
   EXPECT_EQ(got.scale, want.scale) << context;
   for (int a = 0; a < ACTION_COUNT; a++) EXPECT_EQ(got.keys[a], want.keys[a]) << context << " action " << a;
@@ -95,7 +95,7 @@ static void expect_same(const settings_rec &got, const settings_rec &want, const
 
 TEST_F(Settings, NoFileGivesTheDefaults) {
   std::string printed;
-  settings_rec s = read(printed);
+  game_config s = read(printed);
   EXPECT_EQ(printed, "");
   EXPECT_EQ(s.display, DISPLAY_WINDOW);
   EXPECT_EQ(s.scale, SCALE_AUTO);
@@ -112,42 +112,41 @@ TEST_F(Settings, NoFileGivesTheDefaults) {
 // Each setting, given alone, in the file and then through its variable.
 struct one_setting {
   const char *name, *value, *env;
-  void (*expect)(settings_rec &);
+  void (*expect)(game_config &);
 };
 static const one_setting ONE_SETTINGS[] = {
-    {"display", "original", "KEYHOP_DISPLAY", [](settings_rec &s) { s.display = DISPLAY_ORIGINAL; }},
-    {"display", "Fullscreen", "KEYHOP_DISPLAY", [](settings_rec &s) { s.display = DISPLAY_FULLSCREEN; }},
-    {"display", "window", "KEYHOP_DISPLAY", [](settings_rec &s) { s.display = DISPLAY_WINDOW; }},
-    {"scale", "3", "KEYHOP_SCALE", [](settings_rec &s) { s.scale = 3; }},
-    {"scale", "16", "KEYHOP_SCALE", [](settings_rec &s) { s.scale = 16; }},
-    {"scale", "auto", "KEYHOP_SCALE", [](settings_rec &s) { s.scale = SCALE_AUTO; }},
-    {"key_left", "a", "KEYHOP_KEY_LEFT", [](settings_rec &s) { s.keys[ACT_LEFT] = KEY_A; }},
-    {"key_right", "D", "KEYHOP_KEY_RIGHT", [](settings_rec &s) { s.keys[ACT_RIGHT] = KEY_D; }},
-    {"key_jump", "lctrl", "KEYHOP_KEY_JUMP", [](settings_rec &s) { s.keys[ACT_JUMP] = KEY_LCONTROL; }},
-    {"key_shoot", "pad0", "KEYHOP_KEY_SHOOT", [](settings_rec &s) { s.keys[ACT_SHOOT] = KEY_0_PAD; }},
-    {"key_quit", "q", "KEYHOP_KEY_QUIT", [](settings_rec &s) { s.keys[ACT_QUIT] = KEY_Q; }},
+    {"display", "original", "KEYHOP_DISPLAY", [](game_config &s) { s.display = DISPLAY_ORIGINAL; }},
+    {"display", "Fullscreen", "KEYHOP_DISPLAY", [](game_config &s) { s.display = DISPLAY_FULLSCREEN; }},
+    {"display", "window", "KEYHOP_DISPLAY", [](game_config &s) { s.display = DISPLAY_WINDOW; }},
+    {"scale", "3", "KEYHOP_SCALE", [](game_config &s) { s.scale = 3; }},
+    {"scale", "16", "KEYHOP_SCALE", [](game_config &s) { s.scale = 16; }},
+    {"scale", "auto", "KEYHOP_SCALE", [](game_config &s) { s.scale = SCALE_AUTO; }},
+    {"key_left", "a", "KEYHOP_KEY_LEFT", [](game_config &s) { s.keys[ACT_LEFT] = KEY_A; }},
+    {"key_right", "D", "KEYHOP_KEY_RIGHT", [](game_config &s) { s.keys[ACT_RIGHT] = KEY_D; }},
+    {"key_jump", "lctrl", "KEYHOP_KEY_JUMP", [](game_config &s) { s.keys[ACT_JUMP] = KEY_LCONTROL; }},
+    {"key_shoot", "pad0", "KEYHOP_KEY_SHOOT", [](game_config &s) { s.keys[ACT_SHOOT] = KEY_0_PAD; }},
+    {"key_quit", "q", "KEYHOP_KEY_QUIT", [](game_config &s) { s.keys[ACT_QUIT] = KEY_Q; }},
     {"key_continue", "space", "KEYHOP_KEY_CONTINUE",
-     [](settings_rec &s) { s.keys[ACT_CONTINUE] = KEY_SPACE; }},
-    {"key_pause", "f1", "KEYHOP_KEY_PAUSE", [](settings_rec &s) { s.keys[ACT_PAUSE] = KEY_F1; }},
-    {"joy_jump", "3", "KEYHOP_JOY_JUMP", [](settings_rec &s) { s.pad[ACT_JUMP] = 1u << 3; }},
-    {"joy_shoot", "4, 31", "KEYHOP_JOY_SHOOT",
-     [](settings_rec &s) { s.pad[ACT_SHOOT] = 1u << 4 | 1u << 31; }},
-    {"joy_continue", "none", "KEYHOP_JOY_CONTINUE", [](settings_rec &s) { s.pad[ACT_CONTINUE] = 0; }},
-    {"joy_pause", "9", "KEYHOP_JOY_PAUSE", [](settings_rec &s) { s.pad[ACT_PAUSE] = 1u << 9; }},
-    {"joy_quit", "8 10", "KEYHOP_JOY_QUIT", [](settings_rec &s) { s.pad[ACT_QUIT] = 1u << 8 | 1u << 10; }},
+     [](game_config &s) { s.keys[ACT_CONTINUE] = KEY_SPACE; }},
+    {"key_pause", "f1", "KEYHOP_KEY_PAUSE", [](game_config &s) { s.keys[ACT_PAUSE] = KEY_F1; }},
+    {"joy_jump", "3", "KEYHOP_JOY_JUMP", [](game_config &s) { s.pad[ACT_JUMP] = 1u << 3; }},
+    {"joy_shoot", "4, 31", "KEYHOP_JOY_SHOOT", [](game_config &s) { s.pad[ACT_SHOOT] = 1u << 4 | 1u << 31; }},
+    {"joy_continue", "none", "KEYHOP_JOY_CONTINUE", [](game_config &s) { s.pad[ACT_CONTINUE] = 0; }},
+    {"joy_pause", "9", "KEYHOP_JOY_PAUSE", [](game_config &s) { s.pad[ACT_PAUSE] = 1u << 9; }},
+    {"joy_quit", "8 10", "KEYHOP_JOY_QUIT", [](game_config &s) { s.pad[ACT_QUIT] = 1u << 8 | 1u << 10; }},
     // Continue is looked at only on the end screens, where quit is the only other action: it may share.
-    {"key_pause", "enter", "KEYHOP_KEY_PAUSE", [](settings_rec &s) { s.keys[ACT_PAUSE] = KEY_ENTER; }},
-    {"timer", "on", "KEYHOP_TIMER", [](settings_rec &s) { s.timer = true; }},
-    {"ghost", "ON", "KEYHOP_GHOST", [](settings_rec &s) { s.ghost = true; }},
-    {"speed", "50", "KEYHOP_SPEED", [](settings_rec &s) { s.speed = 50; }},
-    {"speed", "75", "KEYHOP_SPEED", [](settings_rec &s) { s.speed = 75; }},
-    {"difficulty", "Hard", "KEYHOP_DIFFICULTY", [](settings_rec &s) { s.daily = DIFFICULTY_HARD; }},
-    {"difficulty", "easy", "KEYHOP_DIFFICULTY", [](settings_rec &s) { s.daily = DIFFICULTY_EASY; }},
+    {"key_pause", "enter", "KEYHOP_KEY_PAUSE", [](game_config &s) { s.keys[ACT_PAUSE] = KEY_ENTER; }},
+    {"timer", "on", "KEYHOP_TIMER", [](game_config &s) { s.timer = true; }},
+    {"ghost", "ON", "KEYHOP_GHOST", [](game_config &s) { s.ghost = true; }},
+    {"speed", "50", "KEYHOP_SPEED", [](game_config &s) { s.speed = 50; }},
+    {"speed", "75", "KEYHOP_SPEED", [](game_config &s) { s.speed = 75; }},
+    {"difficulty", "Hard", "KEYHOP_DIFFICULTY", [](game_config &s) { s.daily = DIFFICULTY_HARD; }},
+    {"difficulty", "easy", "KEYHOP_DIFFICULTY", [](game_config &s) { s.daily = DIFFICULTY_EASY; }},
 };
 
 TEST_F(Settings, EachSettingFromTheFileAndFromTheEnvironment) {
   for (const one_setting &c : ONE_SETTINGS) {
-    settings_rec want = default_settings();
+    game_config want = default_config();
     c.expect(want);
     std::string printed;
     write_file(std::string("# a comment\n") + c.name + " = " + c.value + "\n");
@@ -169,7 +168,7 @@ TEST_F(Settings, TheEnvironmentWinsOverTheFile) {
   // An empty variable counts as unset.
   setenv("KEYHOP_SCALE", "", 1);
   std::string printed;
-  settings_rec s = read(printed);
+  game_config s = read(printed);
   EXPECT_EQ(s.display, DISPLAY_ORIGINAL);
   EXPECT_EQ(s.scale, 2);
   EXPECT_EQ(s.keys[ACT_JUMP], KEY_X);
@@ -210,9 +209,9 @@ TEST_F(Settings, ABadValueIsNamedAndItsDefaultUsed) {
                  (from_env ? "" : std::string(c.name) + " = " + c.value + "\n"));
       if (from_env) setenv(c.env, c.value, 1);
       std::string printed;
-      settings_rec s = read(printed);
+      game_config s = read(printed);
       if (from_env) unsetenv(c.env);
-      settings_rec want = default_settings();
+      game_config want = default_config();
       want.keys[ACT_SHOOT] = KEY_Z;
       expect_same(s, want, context);
       EXPECT_EQ(std::count(printed.begin(), printed.end(), '\n'), 1) << context << ": " << printed;
@@ -230,7 +229,7 @@ TEST_F(Settings, ABadValueIsNamedAndItsDefaultUsed) {
 TEST_F(Settings, FaultyLinesAreNamedAndIgnored) {
   struct {
     const char *text;
-    void (*expect)(settings_rec &);
+    void (*expect)(game_config &);
     int lines;                        // of messages
     std::vector<std::string> pieces;  // found in what is printed; one starting ':' opens it after the path
   } cases[] = {
@@ -252,9 +251,9 @@ TEST_F(Settings, FaultyLinesAreNamedAndIgnored) {
       {"key_jump = \xc0\xaf\nkey_shoot = z\n", nullptr, 1, {":1: not UTF-8 text"}},
       {"key_jump = \xed\xa0\x80\nkey_shoot = z\n", nullptr, 1, {":1: not UTF-8 text"}},
       {"key_jump = \xf0\x9f\x98\nkey_shoot = z\n", nullptr, 1, {":1: not UTF-8 text"}},
-      {"key_shoot = z\r\nkey_jump = w\r\n", [](settings_rec &s) { s.keys[ACT_JUMP] = KEY_W; }, 0, {}},
+      {"key_shoot = z\r\nkey_jump = w\r\n", [](game_config &s) { s.keys[ACT_JUMP] = KEY_W; }, 0, {}},
       {"key_shoot = z\n# \xe2\x9c\x93 comment\nKEY_JUMP = w\nkey_jump = x\n",
-       [](settings_rec &s) { s.keys[ACT_JUMP] = KEY_W; },
+       [](game_config &s) { s.keys[ACT_JUMP] = KEY_W; },
        0,
        {}},
       // One key or button for two actions: both actions keep their defaults.
@@ -274,15 +273,15 @@ TEST_F(Settings, FaultyLinesAreNamedAndIgnored) {
       {"key_shoot = z\njoy_quit = 7\n", nullptr, 1, {"joy_quit and joy_continue"}},
       // A swap is no conflict.
       {"key_shoot = z\nkey_left = right\nkey_right = left\n",
-       [](settings_rec &s) { std::swap(s.keys[ACT_LEFT], s.keys[ACT_RIGHT]); },
+       [](game_config &s) { std::swap(s.keys[ACT_LEFT], s.keys[ACT_RIGHT]); },
        0,
        {}},
   };
   for (auto &c : cases) {
     write_file(c.text);
     std::string printed;
-    settings_rec s = read(printed);
-    settings_rec want = default_settings();
+    game_config s = read(printed);
+    game_config want = default_config();
     want.keys[ACT_SHOOT] = KEY_Z;
     if (c.expect != nullptr) c.expect(want);
     expect_same(s, want, c.text);
@@ -298,7 +297,7 @@ TEST_F(Settings, FaultyLinesAreNamedAndIgnored) {
     testing::internal::CaptureStdout();
     settings_parse_rec parsed = parse_settings(c.text, "keyhop.cfg");
     EXPECT_EQ(testing::internal::GetCapturedStdout(), "");
-    expect_same(parsed.settings, want, c.text);
+    expect_same(parsed.config, want, c.text);
     EXPECT_EQ(parsed.messages.size(), (size_t)c.lines) << c.text;
   }
 }
@@ -333,8 +332,8 @@ TEST_F(Settings, ConflictsAcrossTheFileAndTheEnvironment) {
   write_file("key_shoot = q\n");
   setenv("KEYHOP_KEY_QUIT", "q", 1);
   std::string printed;
-  settings_rec s = read(printed);
-  expect_same(s, default_settings(), "shoot and quit on q");
+  game_config s = read(printed);
+  expect_same(s, default_config(), "shoot and quit on q");
   EXPECT_NE(printed.find("key_shoot and key_quit"), std::string::npos) << printed;
   EXPECT_EQ(std::count(printed.begin(), printed.end(), '\n'), 1) << printed;
 }
@@ -342,8 +341,8 @@ TEST_F(Settings, ConflictsAcrossTheFileAndTheEnvironment) {
 TEST_F(Settings, ASpecialFileIsNotWaitedOn) {
   ASSERT_EQ(mkfifo(path_.c_str(), 0600), 0);
   std::string printed;
-  settings_rec s = read(printed);
-  expect_same(s, default_settings(), "fifo");
+  game_config s = read(printed);
+  expect_same(s, default_config(), "fifo");
   EXPECT_NE(printed.find("not a regular file"), std::string::npos) << printed;
 }
 
@@ -421,11 +420,11 @@ TEST_F(Settings, ThePauseCaptionIsFramedAndNamesThePauseKey) {
     std::ofstream(dir_ + "/keyhop/keyhop.cfg") << c.settings;
     fresh_run();
     setup_drawing();
-    load_settings();
-    EXPECT_EQ(pause_hint(), c.hint);
+    int pause_key = load_settings().keys[ACT_PAUSE];
+    EXPECT_EQ(pause_hint(pause_key), c.hint);
     const int behind = COL_BACKGROUND;
     clear_to_color(buff, behind);
-    draw_pause_caption(buff);
+    draw_pause_caption(buff, pause_key);
     int x0 = SCREEN_W_PX, y0 = SCREEN_H_PX, x1 = -1, y1 = -1;
     for (int y = 0; y < SCREEN_H_PX; y++)
       for (int x = 0; x < SCREEN_W_PX; x++)
@@ -483,14 +482,14 @@ TEST_F(Settings, RemappedKeysDriveTheSameActions) {
   camera_rec cam;
   fresh_run();
   setup_drawing();
-  load_settings();
+  const game_config config = load_settings();
   // The keyboard's part of a frame: the keys read into the frame's actions.
-  auto frame = [&cam] {
-    read_actions();
-    play_frame(cam);
+  auto frame = [&cam, &config] {
+    read_actions(config.keys);
+    play_frame(cam, config);
   };
-  auto end_key = [] {
-    read_actions();
+  auto end_key = [&config] {
+    read_actions(config.keys);
     return end_screen_key();
   };
   for (int c = 0; c < MAP_W; c++) cell(c, 50) = T_WALL1;

@@ -57,7 +57,7 @@ TEST(SoundSettings, FromTheFileTheEnvironmentAndBadValues) {
     c.sound_env ? setenv("KEYHOP_SOUND", c.sound_env, 1) : unsetenv("KEYHOP_SOUND");
     c.volume_env ? setenv("KEYHOP_VOLUME", c.volume_env, 1) : unsetenv("KEYHOP_VOLUME");
     testing::internal::CaptureStdout();
-    settings_rec s = read_settings(path);
+    game_config s = read_settings(path);
     EXPECT_EQ(testing::internal::GetCapturedStdout(), c.printed);
     EXPECT_EQ(s.sound, c.sound);
     EXPECT_EQ(s.volume, c.volume);

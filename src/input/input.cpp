@@ -18,35 +18,16 @@ static bool presses_primed;
 static bool key_was_down[KEY_MAX];
 static pad_reading pad_was;
 
-// The defaults of the table of the actions' facts.
-static action_keys default_keys() {
-  action_keys keys;
-  for (const action_fact &f : ACTION_FACTS) keys[f.act] = key_code_of(f.key);
-  return keys;
-}
-static action_buttons_rec default_buttons() {
-  action_buttons_rec buttons;
-  for (const action_fact &f : ACTION_FACTS) buttons[f.act] = f.buttons;
-  return buttons;
-}
-
-action_keys action_key = default_keys();
-action_buttons_rec action_buttons = default_buttons();
-
-void default_action_devices() {
-  action_key = default_keys();
-  action_buttons = default_buttons();
-}
 int device_held[ACTION_COUNT];
 
-uint32_t device_actions() {
+uint32_t device_actions(const action_keys &keys) {
   uint32_t now = 0;
   for (int a = 0; a < ACTION_COUNT; a++)
-    if (key[action_key[a]] != 0 || device_held[a] != 0) now |= action_bit(static_cast<action>(a));
+    if (key[keys[a]] != 0 || device_held[a] != 0) now |= action_bit(static_cast<action>(a));
   return now;
 }
 
-void read_actions() { actions.held = device_actions(); }
+void read_actions(const action_keys &keys) { actions.held = device_actions(keys); }
 
 static bool pad_left(const pad_reading &r) {
   return r.left || (!r.stick_digital && r.stick_x <= -PAD_DEAD_ZONE);
@@ -103,12 +84,12 @@ static bool a_pad_device_is_there() {
   return false;
 }
 
-void input_poll() {
+void input_poll(const action_keys &keys, const action_buttons_rec &buttons) {
   take_window_events();
-  input_poll_at(monotonic_ns());
+  input_poll_at(monotonic_ns(), keys, buttons);
 }
 
-void input_poll_at(int64_t now) {
+void input_poll_at(int64_t now, const action_keys &keys, const action_buttons_rec &buttons) {
   if (now - last_look_ns >= PAD_RESCAN_S * NS_PER_S) {
     last_look_ns = now;
     // The library's driver opens its devices once and notices neither a pad plugged in later nor one
@@ -124,10 +105,10 @@ void input_poll_at(int64_t now) {
   last_pad = pad_reading{0, false, false, false, 0};
   if (num_joysticks > 0 && poll_joystick() == 0) {
     last_pad = read_pad(0);
-    held_now = pad_actions(last_pad, action_buttons.data());
+    held_now = pad_actions(last_pad, buttons.data());
   }
   for (int a = 0; a < ACTION_COUNT; a++) device_held[a] = (held_now >> a) & 1u;
-  read_actions();
+  read_actions(keys);
 }
 
 device_presses fresh_presses() {

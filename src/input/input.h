@@ -31,9 +31,8 @@ struct pad_reading {
 // zone or from a digital pad, every other action from the buttons that buttons[action] names.
 uint32_t pad_actions(const pad_reading &r, const uint32_t buttons[ACTION_COUNT]);
 
-// The library key code behind each action; arrows, Space, Esc, Enter and P by default.
+// The library key code behind each action, as the settings give it.
 using action_keys = std::array<int, ACTION_COUNT>;
-extern action_keys action_key;
 // The library key code of a key name such as "left", "space", "a" or "lctrl", in any case; 0 when unknown.
 int key_code_of(const char *name);
 // The name the settings give a key code ("p", "space", "pad_enter"); empty for a key they do not name.
@@ -44,16 +43,13 @@ std::string key_label(int code);
 std::string named_key_list();
 // The pad buttons behind each action, bit b for button b; Left and Right come from the stick as well.
 using action_buttons_rec = std::array<uint32_t, ACTION_COUNT>;
-extern action_buttons_rec action_buttons;
-// Puts the default keys and buttons behind the actions, the same as the settings' defaults.
-void default_action_devices();
 // Actions held on the pad at the last input_poll, 1 for held.
 extern int device_held[ACTION_COUNT];
-// The actions held now on the keyboard (from the library's key array) or on the pad (at the last
-// input_poll), bit a for action a; a key and a button for the same action are one action.
-uint32_t device_actions();
-// Puts device_actions() into the rules' record of the frame's actions.
-void read_actions();
+// The actions held now on the keyboard (from the library's key array, behind keys) or on the pad (at the
+// last input_poll), bit a for action a; a key and a button for the same action are one action.
+uint32_t device_actions(const action_keys &keys);
+// Puts device_actions(keys) into the rules' record of the frame's actions.
+void read_actions(const action_keys &keys);
 
 // What was newly pressed on the keyboard and the first pad since the last look, for the game's own screens
 // (the options): the raw key and button, and what they mean there.
@@ -86,9 +82,9 @@ pad_reading read_pad(int n);
 // Starts the library's joystick input; with no pad it takes no time and says nothing.
 void input_start();
 
-// Once a frame: the window's events when the game takes them, then the first pad's actions, with
-// action_buttons, go into device_held; with no pad they are all let go. Then the actions go into the
-// rules' record, as read_actions does.
-void input_poll();
+// Once a frame: the window's events when the game takes them, then the first pad's actions, through
+// buttons, go into device_held; with no pad they are all let go. Then the actions go into the rules'
+// record, as read_actions(keys) does.
+void input_poll(const action_keys &keys, const action_buttons_rec &buttons);
 // The same at a given time on the monotonic clock, which decides when the devices are looked at again.
-void input_poll_at(int64_t now_ns);
+void input_poll_at(int64_t now_ns, const action_keys &keys, const action_buttons_rec &buttons);

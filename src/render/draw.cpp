@@ -152,7 +152,7 @@ static void draw_player() {
 }
 
 void draw_all(int cam_tile_x, int prev_cam_tile_x, int cam_tile_y, int prev_cam_tile_y, int cam_pixel_x,
-              int cam_pixel_y) {
+              int cam_pixel_y, bool timer) {
   you.blink--;
   if (you.blink < 0) you.blink = BLINK_TIME;
   if (!pictures_drawn) return;
@@ -168,6 +168,7 @@ void draw_all(int cam_tile_x, int prev_cam_tile_x, int cam_tile_y, int prev_cam_
   draw_bullets(view_x, view_y);
   draw_shot(view_x, view_y);
   draw_status_bar();
+  if (timer) draw_timer();
   draw_replay_mark();
   show_frame();
 }

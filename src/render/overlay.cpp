@@ -29,7 +29,6 @@ std::string time_text(long play_frames) {
 
 // At the bar's right end, which the health, the keys and the ammunition never reach.
 void draw_timer() {
-  if (!overlay.timer) return;
   std::string text = time_text(overlay.play_frames);
   int x = SCREEN_W_PX - (int)text.size() * GLYPH_W;
   textout_ex(buff, font, text.c_str(), x, BAR_TEXT_Y, COL_STATUS_TEXT, COL_BLACK);
@@ -65,7 +64,6 @@ void draw_ghost(int view_x, int view_y) {
 }
 
 void draw_win_times(const win_times_rec &times) {
-  if (!overlay.timer) return;
   std::string time = "TIME " + time_text(times.play_frames);
   textout_centre_ex(buff, font, time.c_str(), SCREEN_W_PX / 2, WIN_TIME_Y, COL_BACKGROUND, COL_BLACK);
   std::string best;

@@ -110,8 +110,9 @@ std::string datafile_objects_problem(const std::string &b, size_t at, const obje
 // a one-line description of what is wrong, starting with name.
 const char *datafile_problem(const DATAFILE *d, const char *name = DATAFILE_NAME);
 
+// One frame drawn and shown; with timer the level's time stands at the status bar's right end.
 void draw_all(int cam_tile_x, int prev_cam_tile_x, int cam_tile_y, int prev_cam_tile_y, int cam_pixel_x,
-              int cam_pixel_y);
+              int cam_pixel_y, bool timer = false);
 // Whether draw_all draws and shows the frame; on unless a tool that never looks at a picture turns it
 // off before play begins, as the tile layer is not kept while off. The player's blink, which draw_all
 // counts, goes on either way, so that play is the same.
@@ -138,21 +139,20 @@ struct ghost_rec {
 // What is drawn beside the game's own pictures, set before each frame; nothing unless asked for, so
 // that every pixel is the game's own.
 struct overlay_rec {
-  bool timer = false;
   long play_frames = 0;  // the frames played since the level began, this one included
   // The best run's figure at each of its play frames; none, or a run shorter than this one, shows none.
   const std::vector<ghost_rec> *ghost = nullptr;
   bool replay_mark = false;  // a replay is being watched
 };
 extern overlay_rec overlay;
-// The time at the status bar's right end, when asked for; called after the bar is drawn.
+// The time at the status bar's right end; drawn after the bar when the timer is asked for.
 void draw_timer();
 // The ghost at the frame's play frame, see-through, before the player and the hazards, when asked for.
 void draw_ghost(int view_x, int view_y);
-// The times under the winning screen's message, drawn over the screen in buff when the timer is on: the
-// level's time, then the best time kept before this run (none when best_frames is negative), or that this
-// run is the new best. An assisted best, set below full speed, says so; a best under the level's par, the
-// time of the solver's winning run, is marked, and the par follows when the level has one.
+// The times under the winning screen's message, drawn over the screen in buff when the timer is asked
+// for: the level's time, then the best time kept before this run (none when best_frames is negative), or
+// that this run is the new best. An assisted best, set below full speed, says so; a best under the level's
+// par, the time of the solver's winning run, is marked, and the par follows when the level has one.
 struct win_times_rec {
   long play_frames;
   long best_frames;

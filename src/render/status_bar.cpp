@@ -36,5 +36,4 @@ void draw_status_bar() {
   // The mark runs one pixel past the icon's bottom-right corner.
   if (you_bullet.active != 0 || you.shot_delay > 0)
     line(buff, AMMO_ICON_X, TEXT_Y, AMMO_ICON_X + AMMO_ICON_PX, TEXT_Y + AMMO_ICON_PX - 1, COL_END_SCREEN);
-  draw_timer();
 }

@@ -23,7 +23,7 @@ void display_screen::level_starts(bool first) {
 
 // The pause key held at the level start counts as no press, so the devices are looked at first.
 void display_screen::play_begins() {
-  input_poll();
+  input_poll(config_.keys, config_.pad);
   last_end_ns_ = monotonic_ns();
   frame_log_level_start(last_end_ns_);
   take_window_events_by_frame(true);
@@ -35,12 +35,12 @@ void display_screen::sounds(uint32_t events) { play_sounds(events); }
 
 void display_screen::frame_end() {
   window_frame();
-  wait_frame_end(last_end_ns_);
+  wait_frame_end(last_end_ns_, config_.speed);
   frame_log_frame_end(last_end_ns_);
 }
 
 // The end screens look at the keys once a frame, as the runner does, not a thousand times a second.
 void display_screen::look_wait() {
   window_frame();
-  wait_frame_end(last_end_ns_);
+  wait_frame_end(last_end_ns_, config_.speed);
 }

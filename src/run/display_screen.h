@@ -3,10 +3,13 @@
 
 #include <cstdint>
 
+#include "run/config.h"
 #include "run/run.h"
 
+// Paced at the configuration's speed, and looking at its keys and buttons, as they stand at each frame.
 class display_screen : public run_screen {
  public:
+  explicit display_screen(const game_config &config) : config_(config) {}
   // The window's events are the game's own from the first frame of play to the end of the run, its end
   // screens included; after it the library takes them again, for the dialogs.
   ~display_screen() override;
@@ -16,6 +19,9 @@ class display_screen : public run_screen {
   void sounds(uint32_t events) override;
   void frame_end() override;
   void look_wait() override;
+
+ protected:
+  const game_config &config_;
 
  private:
   int64_t last_end_ns_ = 0;

@@ -4,18 +4,16 @@
 #include "platform/clock.h"
 #include "run/game_loop.h"
 
-int frame_speed = SPEED_FULL;
-
-int64_t frame_length_ns() { return (int64_t)FRAME_MS * NS_PER_MS * SPEED_FULL / frame_speed; }
+int64_t frame_length_ns(int speed) { return (int64_t)FRAME_MS * NS_PER_MS * SPEED_FULL / speed; }
 
 // Mended (M19): the frame sleeps out its time instead of keeping a processor busy, and without the library's
 // millisecond timer, which woke the game a thousand times a second to count it.
-void wait_frame_end(int64_t &last_end_ns) {
-  sleep_until_ns(last_end_ns + frame_length_ns());
+void wait_frame_end(int64_t &last_end_ns, int speed) {
+  sleep_until_ns(last_end_ns + frame_length_ns(speed));
   last_end_ns = monotonic_ns();
 }
 
-void rest_a_frame() {
+void rest_a_frame(int speed) {
   int64_t now = monotonic_ns();
-  wait_frame_end(now);
+  wait_frame_end(now, speed);
 }

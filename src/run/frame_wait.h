@@ -7,12 +7,11 @@
 // Only the wait changes: the rules, the replays and the checksums never see it.
 constexpr int SPEED_MIN = 50;
 constexpr int SPEED_FULL = 100;
-extern int frame_speed;  // SPEED_MIN .. SPEED_FULL, set from the settings before play
 
-// A frame's length at frame_speed, in nanoseconds.
-int64_t frame_length_ns();
-// Sleeps until frame_length_ns() has passed since last_end_ns on the monotonic clock, then puts the time it
-// woke into last_end_ns, so that no frame is ever shorter than that.
-void wait_frame_end(int64_t &last_end_ns);
+// A frame's length at speed (SPEED_MIN .. SPEED_FULL), in nanoseconds.
+int64_t frame_length_ns(int speed);
+// Sleeps until frame_length_ns(speed) has passed since last_end_ns on the monotonic clock, then puts the
+// time it woke into last_end_ns, so that no frame is ever shorter than that.
+void wait_frame_end(int64_t &last_end_ns, int speed);
 // Sleeps one frame's length, for the loops that only look at the keys: a paused or finished watch.
-void rest_a_frame();
+void rest_a_frame(int speed);

@@ -118,14 +118,14 @@ void frame_rules(camera_rec &cam) {
   check_enemy_hit();
 }
 
-bool play_frame(camera_rec &cam) {
+bool play_frame(camera_rec &cam, const game_config &config) {
   frame_events = 0;
   // A paused frame is still paced as a frame, so the run sleeps, but no rule runs and nothing moves.
-  if (pause_look()) return false;
+  if (pause_look(config.keys[ACT_PAUSE])) return false;
   overlay.play_frames++;
   frame_rules(cam);
   draw_all(cam.cam_tile_x, cam.prev_cam_tile_x, cam.cam_tile_y, cam.prev_cam_tile_y, cam.cam_pixel_x,
-           cam.cam_pixel_y);
+           cam.cam_pixel_y, config.timer);
   cam.prev_cam_tile_x = cam.cam_tile_x;
   cam.prev_cam_tile_y = cam.cam_tile_y;
   // A frame that reaches the exit and loses the last point shows the losing screen, so only that sounds.

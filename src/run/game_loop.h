@@ -3,6 +3,8 @@
 
 #include <cstdint>
 
+#include "run/config.h"
+
 constexpr int FRAME_MS = 11;   // a frame lasts at least this long
 constexpr int ANIM_DELAY = 6;  // the walking frame switches once the count passes this
 
@@ -34,8 +36,9 @@ struct camera_rec {
 int camera_step(camera_rec &cam);
 // Level start: camera values, facing and walking frame, placement, turret cooldown.
 void begin_play(camera_rec &cam);
-// One frame without its wait and end tests; false when play is paused and nothing of it ran.
-bool play_frame(camera_rec &cam);
+// One frame without its wait and end tests; false when play is paused and nothing of it ran. The
+// configuration names the pause key on the pause card and asks for the timer.
+bool play_frame(camera_rec &cam, const game_config &config = default_config());
 // What play_frame does when it plays, before it draws: the frame's rules alone, for tools that never
 // look at a picture.
 void frame_rules(camera_rec &cam);

@@ -88,9 +88,9 @@ static std::string shown_plainly(const std::string &line) {
 // Until no action is held (or the window is closed), then an empty key buffer: the key that led to a
 // box would otherwise repeat into it and answer it unseen, and the key that answered it would reach the
 // first frame of play, where a held Esc quits.
-static void wait_for_released_actions() {
+static void wait_for_released_actions(const game_config &config) {
   for (;;) {
-    input_poll();
+    input_poll(config.keys, config.pad);
     bool any = false;
     for (int a = 0; a < ACTION_COUNT; a++) any = any || held(static_cast<action>(a));
     if (!any || window_closed || quit_signal != 0 || display_lost != 0) break;
@@ -99,13 +99,14 @@ static void wait_for_released_actions() {
   clear_keybuf();
 }
 
-int ask_in_box(const std::string &text, const char *button1, const char *button2, int key1, int key2) {
+int ask_in_box(const game_config &config, const std::string &text, const char *button1, const char *button2,
+               int key1, int key2) {
   std::vector<std::string> lines = wrap_message(text, BOX_COLUMNS, BOX_LINES);
   lines.resize(BOX_LINES);
   for (std::string &line : lines) line = shown_plainly(line);
-  wait_for_released_actions();
+  wait_for_released_actions(config);
   int chosen = alert_box(lines[0].c_str(), lines[1].empty() ? nullptr : lines[1].c_str(),
                          lines[2].empty() ? nullptr : lines[2].c_str(), button1, button2, key1, key2);
-  wait_for_released_actions();
+  wait_for_released_actions(config);
   return chosen;
 }

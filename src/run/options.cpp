@@ -165,7 +165,7 @@ void options_source::close() {
   model_.reset();
   blit(under_, buff, 0, 0, 0, 0, SCREEN_W_PX, SCREEN_H_PX);
   // The card again, as a changed pause key shows.
-  draw_pause_caption(buff);
+  draw_pause_caption(buff, store_.current().keys[ACT_PAUSE]);
   show_frame();
 }
 

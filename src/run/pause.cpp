@@ -23,12 +23,12 @@ void pause_level_start() {
   pause_was_held = held(ACT_PAUSE);
 }
 
-std::string pause_hint() { return key_label(action_key[ACT_PAUSE]) + PAUSE_HINT_TAIL; }
+std::string pause_hint(int pause_key) { return key_label(pause_key) + PAUSE_HINT_TAIL; }
 
 // A black card with a gold frame in the middle of the frozen playfield, so the caption reads on any
 // picture behind it; the status bar below stays as it was.
-void draw_pause_caption(BITMAP *bmp) {
-  std::string hint = pause_hint();
+void draw_pause_caption(BITMAP *bmp, int pause_key) {
+  std::string hint = pause_hint(pause_key);
   int line_h = text_height(font);
   int text_w = std::max(text_length(font, PAUSED_CAPTION), text_length(font, hint.c_str()));
   if (offers_options) text_w = std::max(text_w, text_length(font, PAUSE_OPTIONS_HINT));
@@ -47,13 +47,13 @@ void draw_pause_caption(BITMAP *bmp) {
                       y + inner + 2 * (line_h + PAUSE_LINE_GAP_PX), COL_PAUSE_HINT, -1);
 }
 
-static void draw_paused() {
-  draw_pause_caption(buff);
+static void draw_paused(int pause_key) {
+  draw_pause_caption(buff, pause_key);
   show_frame();
 }
 
 // Mended (M31): there was no pause, and a window in the background played on.
-bool pause_look() {
+bool pause_look(int pause_key) {
   bool now_held = held(ACT_PAUSE);
   bool pressed = now_held && !pause_was_held;
   pause_was_held = now_held;
@@ -64,7 +64,7 @@ bool pause_look() {
     focus_lost = 0;
     paused = true;
   }
-  if (paused && !was_paused) draw_paused();
+  if (paused && !was_paused) draw_paused(pause_key);
   // The look that begins or ends a pause plays no frame either, so a pause is purely added frames.
   return paused || was_paused;
 }

@@ -125,7 +125,7 @@ static bool name_at(const std::string &campaign, int position, std::string &name
   return found;
 }
 
-void offer_saved_progress(const std::string &campaign) {
+void offer_saved_progress(const std::string &campaign, const game_config &config) {
   // The campaign by its one absolute name, links followed, so that every way of naming it finds its place.
   std::error_code failed;
   std::filesystem::path real = std::filesystem::canonical(campaign, failed);
@@ -142,7 +142,7 @@ void offer_saved_progress(const std::string &campaign) {
   // A campaign changed since, so that the place is gone or is its end, starts at its first level.
   if (!name_at(campaign_path, position, name) || name == END_MARKER) return;
   // Esc, as in any of the library's boxes, takes the last button: Start over.
-  if (ask_in_box("Continue at level " + std::to_string(position) + " (" + name + ")?", "Continue",
+  if (ask_in_box(config, "Continue at level " + std::to_string(position) + " (" + name + ")?", "Continue",
                  "Start over", CONTINUE_KEY, START_OVER_KEY) != CONTINUE_CHOSEN)
     return;
   for (int i = 1; i < position; i++) {

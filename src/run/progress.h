@@ -4,6 +4,8 @@
 #include <map>
 #include <string>
 
+#include "run/config.h"
+
 // One line per campaign, "N /absolute/path.cpn", in the file "progress" of the
 // progress folder, for the level each campaign goes on at (2 for its second name).
 using progress_map = std::map<std::string, int>;
@@ -21,8 +23,9 @@ extern int campaign_position;
 // Back to no progress kept, as at program start.
 void forget_progress();
 // Once the chosen campaign is open, in the game only: with progress saved for it, the player is asked
-// "Continue at level N (NAME)?"; Continue moves levels and filename on to that level.
-void offer_saved_progress(const std::string &campaign);
+// "Continue at level N (NAME)?"; Continue moves levels and filename on to that level. The box waits for
+// the configuration's keys and buttons to be let go.
+void offer_saved_progress(const std::string &campaign, const game_config &config);
 // A level of the campaign was won: the next level's position is saved, or the progress forgotten when
 // the campaign ends after it. Nothing unless offer_saved_progress ran.
 void campaign_level_won();

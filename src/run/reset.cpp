@@ -45,9 +45,7 @@ void reset_run() {
   quit_signal = 0;
   display_lost = 0;
   std::memset(device_held, 0, sizeof(device_held));
-  default_action_devices();
-  // What the settings asked for: the pace and the drawing over the frame.
-  frame_speed = SPEED_FULL;
+  // What the last run drew over the frame: its play frames, its ghost, the replay mark.
   overlay = overlay_rec{};
   pause_card_offers_options(true);
 }

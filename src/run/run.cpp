@@ -20,7 +20,7 @@ static constexpr const char *LOST_MESSAGE = "YOU LOST!!!!!";
 static constexpr const char *WON_MESSAGE = "YOU WIN!!!!!";
 
 bool device_source::next(uint32_t &held) {
-  input_poll();
+  input_poll(config_.keys, config_.pad);
   held = actions.held;
   return true;
 }
@@ -94,7 +94,7 @@ bool game_run::open(const std::string &chosen) {
         return over(RUN_FAULT, 1, "\nA level name in " + std::string(filename) + " holds a zero byte.  ");
     }
     if (options_.keep_progress) {
-      offer_saved_progress(campaign);
+      offer_saved_progress(campaign, options_.config);
       if (over_on_signal()) return false;
     }
   }
@@ -135,7 +135,7 @@ void game_run::enter_end_screen(run_phase screen) {
 bool game_run::play_one_frame() {
   uint32_t now;
   if (!take_actions(now)) return over(RUN_UNFINISHED, 0);
-  bool played = play_frame(cam_);
+  bool played = play_frame(cam_, options_.config);
   if (played) {
     counts_.play_frames++;
     counts_.level_play_frames++;

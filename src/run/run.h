@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <string>
 
+#include "run/config.h"
 #include "run/game_loop.h"
 
 // A source of actions: what the run asks for before every frame of play and before every look of an
@@ -19,10 +20,15 @@ class action_source {
   virtual bool next(uint32_t &held) = 0;
 };
 
-// The keyboard and the pad, looked at once a frame; never runs out.
+// The keyboard and the pad, looked at once a frame through the configuration's keys and buttons as
+// they stand then; never runs out.
 class device_source : public action_source {
  public:
+  explicit device_source(const game_config &config) : config_(config) {}
   bool next(uint32_t &held) override;
+
+ private:
+  const game_config &config_;
 };
 
 // The same actions in every frame, for a search that sets them before each step; never runs out.
@@ -85,10 +91,12 @@ class run_screen {
   virtual void look_wait() {}
 };
 
-// What the run may do beyond playing.
+// What the run may do beyond playing, and the configuration it plays with: the defaults unless the
+// caller hands its own, which the run looks at through this reference at every frame.
 struct run_options {
   // The game's own run: saved campaign progress is offered in a box and kept after each won level.
   bool keep_progress = false;
+  const game_config &config = default_config();
 };
 
 // How a run ended, as the runner reports it.

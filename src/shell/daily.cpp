@@ -165,6 +165,5 @@ bool open_daily(command_rec &cmd, difficulty d, std::string &chosen, long &par_f
   chosen = cmd.file = day.path;
   cmd.has_file = true;
   par_frames = day.par_frames;
-  overlay.timer = true;
   return true;
 }

@@ -62,5 +62,5 @@ bool make_daily_level(const std::string &folder, const calendar_date &date, diff
 // The game's opening of the level of the day, once its window is open: the day the command line names
 // (today when none) at difficulty d. To play or record it, the level is made, checked and kept; to watch,
 // the level kept when it was made is used. chosen and cmd.file become the level's path and par_frames its
-// par; the timer is on. False with ended telling why not.
+// par; the caller turns the timer on. False with ended telling why not.
 bool open_daily(command_rec &cmd, difficulty d, std::string &chosen, long &par_frames, run_outcome &ended);

@@ -22,7 +22,6 @@
 #include "run/progress.h"
 #include "shell/options_store.h"
 #include "shell/par.h"
-#include "shell/settings.h"
 #include "world/world.h"
 
 static constexpr int FAST_FRAMES = 4;  // frames played in each frame's time while Space is held
@@ -45,7 +44,7 @@ bool recording_source::next(uint32_t &held) {
 bool watching_source::next(uint32_t &held) {
   bool paused = false;
   for (;;) {
-    input_poll();
+    input_poll(config_.keys, config_.pad);
     bool pause_held = ::held(ACT_PAUSE);
     bool pressed = pause_held && !pause_was_held_;
     pause_was_held_ = pause_held;
@@ -56,12 +55,12 @@ bool watching_source::next(uint32_t &held) {
     if (pressed) {
       paused = !paused;
       if (paused) {
-        draw_pause_caption(buff);
+        draw_pause_caption(buff, config_.keys[ACT_PAUSE]);
         show_frame();
       }
     }
     if (!paused) break;
-    rest_a_frame();
+    rest_a_frame(config_.speed);
   }
   fast_ = ::held(ACT_SHOOT);
   // The replay's own pauses are in its frames: the window losing the focus is no part of them.
@@ -72,8 +71,10 @@ bool watching_source::next(uint32_t &held) {
   return true;
 }
 
-// The key of the level as start_level has just read it, at this program's speed.
-static record_key level_key() { return {RECORD_LEVEL, level_content_hash(), frame_speed < SPEED_FULL}; }
+// The key of the level as start_level has just read it, at the configuration's speed.
+static record_key level_key(const game_config &config) {
+  return {RECORD_LEVEL, level_content_hash(), config.speed < SPEED_FULL};
+}
 
 // The hash of the level file at path, read as a level is; false when the game cannot read it.
 static bool level_file_hash(const std::string &path, uint64_t &hash) {
@@ -105,7 +106,7 @@ void game_screen::play_begins() {
   name_window(level.empty() ? WINDOW_TITLE : std::string(WINDOW_TITLE) + " - " + level);
   hide_pointer();
   last_phase_ = PHASE_PLAY;
-  level_key_ = level_key();
+  level_key_ = level_key(config_);
   // The par given for the run, or else the one beside the level file, when it is of this level's content.
   par_frames_ = options_.par_frames >= 0 ? options_.par_frames : level_par(filename, level_key_.hash);
   attempt_ = replay_writer();
@@ -130,7 +131,7 @@ void game_screen::frame_done(const run_frame &frame, const run_counts &counts) {
   attempt_.frame(static_cast<held_keys>(frame.held));
   if (!frame.played) return;
   // The speed may be changed in the options in the middle of a level.
-  if (frame_speed < SPEED_FULL) level_key_.assisted = campaign_assisted_ = true;
+  if (config_.speed < SPEED_FULL) level_key_.assisted = campaign_assisted_ = true;
   path_ = fnv1a(&you, sizeof(you), path_);
   track_.push_back({you.x, you.y, you.facing, you.anim_frame});
 }
@@ -154,7 +155,8 @@ void game_screen::level_won(const run_counts &counts) {
     new_best = store_record(options_.records_folder, level_key_, counts.level_play_frames, replay,
                             ghost_text(track_)) == RECORD_NEW_BEST;
   }
-  draw_win_times({counts.level_play_frames, best, new_best, level_key_.assisted, par_frames_});
+  if (config_.timer)
+    draw_win_times({counts.level_play_frames, best, new_best, level_key_.assisted, par_frames_});
 }
 
 void game_screen::campaign_over(const run_outcome &outcome, const run_counts &counts,
@@ -215,39 +217,39 @@ static const char *outcome_on_signal(run_phase last) {
 }
 
 // The last picture of a replay stays until the watcher lets it go.
-static void wait_for_watcher() {
+static void wait_for_watcher(const game_config &config) {
   do {
-    rest_a_frame();
-    input_poll();
+    rest_a_frame(config.speed);
+    input_poll(config.keys, config.pad);
   } while (!held(ACT_QUIT) && !held(ACT_CONTINUE) && window_closed == 0 && quit_signal == 0 &&
            display_lost == 0);
 }
 
-run_outcome play_in_window(const command_rec &cmd, const std::string &chosen, std::vector<key_run> runs,
-                           long par_frames) {
+run_outcome play_in_window(const command_rec &cmd, game_config &config, const std::string &chosen,
+                           std::vector<key_run> runs, long par_frames) {
   bool watching = !cmd.watch.empty() || cmd.best;
-  device_source keyboard_and_pad;
+  device_source keyboard_and_pad(config);
   replay_frames frames(std::move(runs));
-  watching_source watched(frames);
+  watching_source watched(frames, config);
   game_screen_options options;
   options.watching = watching;
   options.watched = watching ? &watched : nullptr;
   options.records_folder = progress_folder();
-  options.ghost = game_settings.ghost && !watching;
+  options.ghost = config.ghost && !watching;
   options.par_frames = par_frames;
-  game_screen shown(options);
+  game_screen shown(config, options);
   // The options screen, over the pause card, under the recorder, which writes its time as paused frames.
-  settings_store kept(settings_path(), [&shown](bool on) { shown.show_ghost(on); });
+  settings_store kept(config, settings_path(), [&shown](bool on) { shown.show_ghost(on); });
   options_source with_options(keyboard_and_pad, kept);
   recording_source recorder(with_options);
   action_source &source = watching ? static_cast<action_source &>(watched) : recorder;
   // A recorded or watched campaign starts at its first level, as a replay does.
   overlay.replay_mark = watching;
   pause_card_offers_options(!watching);
-  game_run run(source, shown, {.keep_progress = !watching && cmd.record.empty()});
+  game_run run(source, shown, {.keep_progress = !watching && cmd.record.empty(), .config = config});
   run_outcome ended = run.play(chosen);
   if (watching) {
-    if (ended.end != RUN_FAULT && !watched.stopped()) wait_for_watcher();
+    if (ended.end != RUN_FAULT && !watched.stopped()) wait_for_watcher(config);
     if (quit_signal != 0) ended.status = SIGNAL_STATUS_BASE + quit_signal;
     return ended;
   }

@@ -36,7 +36,7 @@ class recording_source : public action_source {
 // replay, P pauses and plays on, Space held plays four frames for each frame's time.
 class watching_source : public action_source {
  public:
-  explicit watching_source(replay_frames &frames) : frames_(frames) {}
+  watching_source(replay_frames &frames, const game_config &config) : frames_(frames), config_(config) {}
   bool next(uint32_t &held) override;
   bool fast() const { return fast_; }
   // The watcher ended the replay: Esc, the window closed or a signal.
@@ -44,6 +44,7 @@ class watching_source : public action_source {
 
  private:
   replay_frames &frames_;
+  const game_config &config_;
   bool fast_ = false;
   bool stopped_ = false;
   bool pause_was_held_ = true;  // a P held as the replay starts is no press
@@ -54,16 +55,18 @@ struct game_screen_options {
   bool watching = false;  // a replay: marked as one, no best time kept
   const watching_source *watched = nullptr;
   std::string records_folder;  // where best times are kept; none kept when empty
-  bool ghost = false;
+  bool ghost = false;          // the best run's figure asked for, and not watching
   // The par of every level of the run, shown on the winning screen; when -1, each level's own par file.
   long par_frames = -1;
 };
 
 // The display's screen, and over it the ghost of the level's best run, the replay mark, the times on the
-// winning screen; every won level's time is kept when it is the best.
+// winning screen when the configuration asks for the timer; every won level's time is kept when it is the
+// best, apart when the configuration's speed is below full.
 class game_screen : public display_screen {
  public:
-  explicit game_screen(game_screen_options options) : options_(std::move(options)) {}
+  game_screen(const game_config &config, game_screen_options options)
+      : display_screen(config), options_(std::move(options)) {}
   void opening_done() override;
   void play_begins() override;
   void end_screen_drawn(run_phase screen, const run_counts &counts) override;
@@ -102,10 +105,10 @@ class game_screen : public display_screen {
 // Before any window (for the level of the day, once it is open): the replay that --watch asks for (the file,
 // or the level's best run) read into runs; false with one line on why not.
 bool read_watched(const command_rec &cmd, std::vector<key_run> &runs, std::string &why);
-// The run the command line asks for in the window that init_all opened: played as usual, recorded to
-// cmd.record, or watched from runs. A recording is written once the run is over, however it ended; one
-// that cannot be written makes the outcome a message with status 1. A replay that comes to its end leaves
-// its last picture in the window until the watcher presses Esc or Enter.
-// par_frames is the level's par, or -1.
-run_outcome play_in_window(const command_rec &cmd, const std::string &chosen, std::vector<key_run> runs,
-                           long par_frames = -1);
+// The run the command line asks for in the window that init_all opened, with the configuration it read,
+// which the options screen changes: played as usual, recorded to cmd.record, or watched from runs. A
+// recording is written once the run is over, however it ended; one that cannot be written makes the
+// outcome a message with status 1. A replay that comes to its end leaves its last picture in the window
+// until the watcher presses Esc or Enter. par_frames is the level's par, or -1.
+run_outcome play_in_window(const command_rec &cmd, game_config &config, const std::string &chosen,
+                           std::vector<key_run> runs, long par_frames = -1);

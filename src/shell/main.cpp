@@ -27,12 +27,12 @@ static constexpr int KEY_ENTER_CHAR = '\r';
 // The printed words go to standard output as they stand and, while the display is open, the message's
 // words appear in the library's alert box, which the player closes with Enter, Esc or a click. The status
 // to end with: the outcome's, or a signal's own when one came while the box was open.
-static int tell(const run_outcome &ended) {
+static int tell(const run_outcome &ended, const game_config &config) {
   std::fputs(ended.printed.c_str(), stdout);
   std::fflush(stdout);
   int status = ended.status;
   if (display_open && display_lost == 0 && !ended.words().empty()) {
-    ask_in_box(ended.words(), "OK", nullptr, KEY_ENTER_CHAR, 0);
+    ask_in_box(config, ended.words(), "OK", nullptr, KEY_ENTER_CHAR, 0);
     if (quit_signal != 0) status = SIGNAL_STATUS_BASE + quit_signal;
   }
   return status;
@@ -70,22 +70,27 @@ int main(int argc, char **argv) {
   [[maybe_unused]] bool changed = start_dir[0] != '\0' && change_folder(start_dir);
   std::string chosen;
   run_outcome ended;
-  if (!init_all(given ? given->c_str() : cmd.daily ? "" : nullptr, chosen, ended)) leave(tell(ended));
+  // The settings, read once at start; every run and its screen look at this one value.
+  game_config config = default_config();
+  if (!init_all(given ? given->c_str() : cmd.daily ? "" : nullptr, config, chosen, ended))
+    leave(tell(ended, config));
   long par_frames = -1;
   if (cmd.daily) {
-    if (!open_daily(cmd, game_settings.daily, chosen, par_frames, ended)) leave(tell(ended));
+    if (!open_daily(cmd, config.daily, chosen, par_frames, ended)) leave(tell(ended, config));
+    // The level of the day is played against the clock.
+    config.timer = true;
     if (watching && !read_watched(cmd, watched, why))
-      leave(tell({RUN_FAULT, 1, "keyhop: " + why + "\n", ""}));
+      leave(tell({RUN_FAULT, 1, "keyhop: " + why + "\n", ""}, config));
     given = chosen;
   }
   for (;;) {
     // A name chosen in the selector may be where the recording was to go.
     std::string refused = cmd.record.empty() ? "" : recording_refusal(cmd.record, chosen);
     if (refused.empty())
-      ended = play_in_window(cmd, chosen, std::move(watched), par_frames);
+      ended = play_in_window(cmd, config, chosen, std::move(watched), par_frames);
     else
       ended = {RUN_FAULT, 1, "keyhop: " + refused + "\n", ""};
-    status = tell(ended);
+    status = tell(ended, config);
     // Mended (M51): a name chosen in the file selector that could not be played (missing, without an
     // extension, an unreadable campaign, a campaign's missing next level) ended the game after its box.
     // The selector comes back on that name's folder, and leaving it ends the game with the failure's status.

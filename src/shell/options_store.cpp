@@ -13,7 +13,7 @@
 #include "sound/sound.h"
 
 option_values settings_store::current() {
-  const settings_rec &s = game_settings;
+  const game_config &s = config_;
   option_values v;
   v.scale = s.scale;
   v.fullscreen = window_fullscreen();
@@ -30,7 +30,7 @@ option_values settings_store::current() {
 
 int settings_store::scale_max() { return largest_window_scale(); }
 
-settings_rec with_options(settings_rec s, const option_values &v) {
+game_config with_options(game_config s, const option_values &v) {
   if (v.fullscreen)
     s.display = DISPLAY_FULLSCREEN;
   else if (s.display == DISPLAY_FULLSCREEN)
@@ -48,13 +48,9 @@ settings_rec with_options(settings_rec s, const option_values &v) {
 }
 
 std::string settings_store::changed(const option_values &values) {
-  const settings_rec before = game_settings;
-  game_settings = with_options(before, values);
-  const settings_rec &now = game_settings;
-  action_key = values.keys;
-  action_buttons = values.pad;
-  frame_speed = now.speed;
-  overlay.timer = now.timer;
+  const game_config before = config_;
+  config_ = with_options(before, values);
+  const game_config &now = config_;
   if (now.volume != before.volume && now.sound) set_sound_volume(now.volume);
   if (now.ghost != before.ghost && ghost_shown_) ghost_shown_(now.ghost);
   if (values.fullscreen != window_fullscreen()) ::switch_fullscreen(values.fullscreen, now.scale);
@@ -69,8 +65,8 @@ void settings_store::switch_fullscreen() {
   if (!problem.empty()) std::printf("keyhop: %s\n", problem.c_str());
 }
 
-std::string settings_store::keep(const settings_rec &before) {
-  const settings_rec &now = game_settings;
+std::string settings_store::keep(const game_config &before) {
+  const game_config &now = config_;
   if (path_.empty()) return "";
   std::vector<setting_line> old_lines = settings_lines(before), new_lines = settings_lines(now), write;
   for (size_t i = 0; i < new_lines.size(); i++)

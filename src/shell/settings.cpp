@@ -85,17 +85,6 @@ static bool read_buttons(const std::string &value, uint32_t &buttons) {
   return true;
 }
 
-settings_rec default_settings() {
-  // Mended (M23): the old opening (the library's automatic choice) switches a modern monitor to a low mode
-  // or shows a small picture in black and grabs the keyboard; a scaled window is the default instead.
-  settings_rec s = {DISPLAY_WINDOW, SCALE_AUTO, {}, {}};
-  for (const action_fact &f : ACTION_FACTS) {
-    s.keys[f.act] = key_code_of(f.key);
-    s.pad[f.act] = f.buttons;
-  }
-  return s;
-}
-
 std::string settings_path() {
   std::string folder = config_folder(SETTINGS_FOLDER);
   return folder.empty() ? "" : folder + "/" + SETTINGS_FILE;
@@ -332,8 +321,8 @@ struct action_sources {
 
 // Puts the defaults back for every two actions that overlap, with a message naming both at the later of
 // their lines, until none do; the defaults never overlap, so this ends.
-static void resolve_conflicts(settings_rec &s, action_sources &src, std::vector<line_message> &messages) {
-  const settings_rec defaults = default_settings();
+static void resolve_conflicts(game_config &s, action_sources &src, std::vector<line_message> &messages) {
+  const game_config defaults = default_config();
   for (bool changed = true; changed;) {
     changed = false;
     for (const key_setting &a : key_settings())
@@ -369,8 +358,8 @@ static void resolve_conflicts(settings_rec &s, action_sources &src, std::vector<
 }
 
 static settings_parse_rec parse_from(const std::string &text, const std::string &file, bool environment) {
-  settings_parse_rec out{default_settings(), {}};
-  settings_rec &s = out.settings;
+  settings_parse_rec out{default_config(), {}};
+  game_config &s = out.config;
   std::vector<line_message> messages;
   std::vector<file_entry> entries = scan_lines(text, file, messages);
   const setting_sources from{entries, file, environment};
@@ -437,29 +426,19 @@ static std::string settings_text(const std::string &path, std::vector<std::strin
   return got.bytes;
 }
 
-settings_rec read_settings(const std::string &path) {
+game_config read_settings(const std::string &path) {
   std::vector<std::string> messages;
   std::string text = settings_text(path, messages);
   settings_parse_rec parsed = parse_from(text, path, true);
   messages.insert(messages.end(), parsed.messages.begin(), parsed.messages.end());
   for (const std::string &m : messages) std::printf("%s\n", m.c_str());
   std::fflush(stdout);
-  return parsed.settings;
+  return parsed.config;
 }
 
-settings_rec game_settings = default_settings();
+game_config load_settings() { return read_settings(settings_path()); }
 
-settings_rec load_settings() {
-  settings_rec settings = read_settings(settings_path());
-  game_settings = settings;
-  for (int a = 0; a < ACTION_COUNT; a++) {
-    action_key[a] = settings.keys[a];
-    action_buttons[a] = settings.pad[a];
-  }
-  return settings;
-}
-
-std::vector<setting_line> settings_lines(const settings_rec &s) {
+std::vector<setting_line> settings_lines(const game_config &s) {
   static const char *const DISPLAY_NAMES[] = {"original", "window", "fullscreen"};
   auto on_off = [](bool on) { return std::string(on ? "on" : "off"); };
   std::vector<setting_line> lines = {

@@ -16,7 +16,6 @@
 #include "platform/signals.h"
 #include "platform/window.h"
 #include "render/render.h"
-#include "run/frame_wait.h"
 #include "run/messages.h"
 #include "shell/settings.h"
 #include "sound/sound.h"
@@ -44,7 +43,7 @@ void start_directory(const char *argv0, char *dir) {
   dir[len] = '\0';
 }
 
-bool init_all(const char *given, std::string &chosen, run_outcome &ended) {
+bool init_all(const char *given, game_config &config, std::string &chosen, run_outcome &ended) {
   // Mended (M11): without a display the library does not start, and its drivers crashed; now it is a message.
   if (install_allegro(SYSTEM_AUTODETECT, &errno, atexit) != 0) {
     // Mended (M12): the library's reason is empty without a display; the reason is then asked of X.
@@ -65,11 +64,9 @@ bool init_all(const char *given, std::string &chosen, run_outcome &ended) {
     ended = {RUN_FAULT, 1, std::string(problem) + (missing ? "" : "\n"), ""};
     return false;
   }
-  settings_rec settings = load_settings();
-  frame_speed = settings.speed;
-  overlay.timer = settings.timer;
-  start_sound(settings.sound, settings.volume);
-  std::string no_display = open_display(settings.display, settings.scale);
+  config = load_settings();
+  start_sound(config.sound, config.volume);
+  std::string no_display = open_display(config.display, config.scale);
   if (!no_display.empty()) {
     ended = {RUN_FAULT, 1, no_display, ""};
     return false;

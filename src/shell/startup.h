@@ -8,10 +8,11 @@
 
 constexpr int START_DIR_SIZE = 256;
 
-// Starts the library, the datafile, the settings and the display, then takes given as the chosen name,
-// or asks for one in the file selector when there is none. False when the program ends before a run,
-// with ended telling how: the library or the datafile not there, the selector left, a signal.
-bool init_all(const char *given, std::string &chosen, run_outcome &ended);
+// Starts the library and the datafile, reads the settings once into config, starts the sound and the
+// display as config asks, then takes given as the chosen name, or asks for one in the file selector when
+// there is none. False when the program ends before a run, with ended telling how: the library or the
+// datafile not there, the selector left, a signal.
+bool init_all(const char *given, game_config &config, std::string &chosen, run_outcome &ended);
 
 // The folder part of a path with its last '/', climbed up to the nearest folder there is; empty for a name
 // without a folder, which the selector takes as the working folder.

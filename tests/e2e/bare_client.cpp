@@ -66,7 +66,7 @@ int main(int argc, char **argv) {
     XShmPutImage(d, window, gc, image, 0, top * scale, picture_x, picture_y + top * scale, w,
                  (bottom - top + 1) * scale, False);
     XFlush(d);
-    wait_frame_end(last_end);
+    wait_frame_end(last_end, SPEED_FULL);
   }
   XSync(d, False);
   XShmDetach(d, &shm);

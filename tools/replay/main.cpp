@@ -230,12 +230,13 @@ int main(int argc, char **argv) {
   draw_pictures(!pictures.empty());
 
   reset_run();
-  overlay.timer = timer;
+  game_config config = default_config();
+  config.timer = timer;
   if (!ghost_file.empty()) overlay.ghost = &ghost;
   replay_frames frames(std::move(runs));
   replay_source recorded_keys(frames);
   runner_screen shown(std::move(pictures), trace);
-  game_run run(recorded_keys, shown);
+  game_run run(recorded_keys, shown, {.config = config});
   run.play(chosen);
   // A run that could not go on says why as the game does, on standard error here, with the game's status.
   if (run.outcome().end == RUN_FAULT) {
