@@ -1,5 +1,6 @@
 // keyhop levels (.maz) in the map editor: the grid as a tile layer of the game's pictures, the enemies
-// as objects whose custom properties are their fields, and every one of the 59,200 bytes kept.
+// as objects whose custom properties are their fields, and every one of the 59,200 bytes kept; and the
+// Map menu's check of whether keyhop's solver can win the open level.
 
 const MAP_W = 100;
 const MAP_H = 100;
@@ -304,3 +305,48 @@ tiled.registerMapFormat("keyhop", {
     read: readLevel,
     write: writeLevel,
 });
+
+// The designer's check from the Map menu: keyhop-level check on the open level's file, which says
+// whether the solver can win it and, when it can, writes the winning run and the par beside it.
+const CHECK_ACTION = "KeyhopCheck";
+const CHECK_TITLE = "keyhop: can the level be won?";
+
+// The level tool: beside the game in a build (tiled/ and game/ side by side), the installed launcher
+// (share/keyhop/tiled and bin/), or whatever the PATH finds.
+function levelTool() {
+    for (const path of [folder + "/../game/keyhop-level", folder + "/../../../bin/keyhop-level"])
+        if (File.exists(path)) return path;
+    return "keyhop-level";
+}
+
+// How the answer reaches the designer: a box of the editor's.
+var keyhopShowAnswer = function (text) {
+    tiled.alert(text, CHECK_TITLE);
+};
+
+// The check looks at the file, so the level has to be saved as a .maz first.
+function checkOpenLevel() {
+    const asset = tiled.activeAsset;
+    if (!asset || !asset.isTileMap || !asset.fileName.endsWith(".maz")) {
+        keyhopShowAnswer("Open a keyhop level (.maz), or save this map as one, to check it.");
+        return;
+    }
+    if (asset.modified) {
+        keyhopShowAnswer("Save the level first: the check plays the level file as it is saved.");
+        return;
+    }
+    const tool = levelTool();
+    const check = new Process();
+    // Status 1 is an answer too: no win found.
+    const status = check.exec(tool, ["check", asset.fileName], false);
+    if (status < 0) {
+        keyhopShowAnswer("The level tool " + tool + " could not be started.");
+        return;
+    }
+    const said = (check.readStdOut() + check.readStdErr()).trim();
+    keyhopShowAnswer(said !== "" ? said : tool + " check ended with status " + status + " and said nothing");
+}
+
+const checkAction = tiled.registerAction(CHECK_ACTION, checkOpenLevel);
+checkAction.text = "Check that keyhop can win this level";
+tiled.extendMenu("Map", [{separator: true}, {action: CHECK_ACTION}]);

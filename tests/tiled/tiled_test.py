@@ -1,7 +1,7 @@
 #!/usr/bin/env python3
 """The level editor's extension, through the editor itself run headless: level files go to the editor's
-own formats and back byte for byte, what the editor holds agrees with keyhop-level's dump, and a
-level the extension cannot write fails with its reason."""
+own formats and back byte for byte, what the editor holds agrees with keyhop-level's dump, a level the
+extension cannot write fails with its reason, and the Map menu's check answers on the open level."""
 import argparse
 import concurrent.futures
 import json
@@ -13,6 +13,7 @@ import struct
 import subprocess
 import sys
 import tempfile
+import threading
 import xml.etree.ElementTree as ET
 
 MAP_W = MAP_H = 100
@@ -260,6 +261,85 @@ def too_small(root):
     data.text = ",".join(str(v) for i, v in enumerate(cells) if i % MAP_W != MAP_W - 1)
 
 
+# Loaded after the extension: the check's answer goes to standard output instead of the editor's box,
+# which would wait for a click, once the level is open and the menu action has run.
+MENU_DRIVER = """
+tiled.assetOpened.connect(function (asset) {
+    keyhopShowAnswer = function (text) { console.log("keyhop-answer: " + JSON.stringify(text)); };
+    tiled.trigger("KeyhopCheck");
+    console.log("keyhop-checked");
+});
+"""
+
+
+def boxed_level():
+    """The start walled in on every side, the exit in the open beyond: nothing wins it."""
+    grid = [0] * (MAP_W * MAP_H)
+    for c in range(MAP_W):
+        grid[10 * MAP_W + c] = GLYPHS["#"]
+    for r in range(6, 10):
+        grid[r * MAP_W + 4] = grid[r * MAP_W + 8] = GLYPHS["#"]
+    for c in range(4, 9):
+        grid[6 * MAP_W + c] = GLYPHS["#"]
+    grid[9 * MAP_W + 6] = GLYPHS["S"]
+    grid[9 * MAP_W + 30] = GLYPHS["E"]
+    return level_bytes(grid, {})
+
+
+def menu_answer(ed, level):
+    """The answer the menu action gives on level opened in the editor (its window off screen), or why
+    there is none."""
+    proc = subprocess.Popen(["tiled", "--new-instance", level], env=ed.env, stdout=subprocess.PIPE,
+                            stderr=subprocess.STDOUT, text=True)
+    answer = None
+    try:
+        # The editor stays open after the action: it is ended once the action is done.
+        timer = threading.Timer(TILED_TIMEOUT_S, proc.kill)
+        timer.start()
+        for line in proc.stdout:
+            if line.startswith("qml: keyhop-answer: "):
+                answer = json.loads(line[len("qml: keyhop-answer: "):])
+            if line.startswith("qml: keyhop-checked"):
+                break
+        timer.cancel()
+    finally:
+        proc.kill()
+        proc.wait()
+    return answer if answer is not None else "no answer within %d s" % TILED_TIMEOUT_S
+
+
+def check_from_menu(work, extension, game_dir):
+    """The Map menu's check on the open level: a shipped level can be won, in the time of a run that the
+    runner wins and that lies beside the level; a level whose start is walled in cannot."""
+    ed = editor(os.path.join(work, "menu"), extension)
+    with open(os.path.join(ed.env["XDG_CONFIG_HOME"], "tiled", "extensions", "zz-driver.js"), "w") as f:
+        f.write(MENU_DRIVER)
+    faults = []
+    level = os.path.join(work, "menu", "steps.maz")
+    shutil.copy(os.path.join(game_dir, "01-steps.maz"), level)
+    answer = menu_answer(ed, level)
+    replay = os.path.join(work, "menu", "steps.solved.rep")
+    won = re.match(r"can be won: (\d+\.\d\d) s\nreplay: (.*)\npar: ", answer)
+    if not won or won.group(2) != replay:
+        faults.append("menu check of 01-steps: %r" % answer)
+    else:
+        r = subprocess.run([os.path.join(game_dir, "keyhop-replay"), level, replay], capture_output=True,
+                           text=True, timeout=TILED_TIMEOUT_S)
+        fields = dict(line.split(": ", 1) for line in r.stdout.splitlines() if ": " in line)
+        ms = int(fields.get("play_frames", "0")) * 11
+        if fields.get("outcome") != "won" or won.group(1) != "%d.%02d" % (ms // 1000, ms % 1000 // 10):
+            faults.append("menu check of 01-steps: the runner gives %r for %r" % (r.stdout, answer))
+    boxed = os.path.join(work, "menu", "boxed.maz")
+    with open(boxed, "wb") as f:
+        f.write(boxed_level())
+    answer = menu_answer(ed, boxed)
+    if not re.fullmatch(r"no win found within \d+ nodes", answer):
+        faults.append("menu check of the boxed level: %r" % answer)
+    if os.path.exists(os.path.join(work, "menu", "boxed.solved.rep")):
+        faults.append("menu check of the boxed level: a replay was written")
+    return faults
+
+
 def main():
     ap = argparse.ArgumentParser()
     ap.add_argument("--extension", required=True, help="the folder of keyhop.js and its tilesets")
@@ -337,6 +417,8 @@ def main():
         if os.path.exists(target):
             faults.append("%s: a failed write left %s" % (name, target))
 
+    faults += check_from_menu(work, args.extension, args.game_dir)
+
     # A file that is not 59,200 bytes long is not opened, as keyhop-level dump does not read it.
     short = os.path.join(work, "short.maz")
     with open(short, "wb") as f:
@@ -352,8 +434,8 @@ def main():
         print("the files are kept in", work)
         return 1
     shutil.rmtree(work)
-    print("%d levels through tmx and json and back, %d cross-checked, %d edits: all as expected" %
-          (len(shipped) + len(made), len(shipped) + 1, len(cases)))
+    print("%d levels through tmx and json and back, %d cross-checked, %d edits, 2 checks from the menu: all as "
+          "expected" % (len(shipped) + len(made), len(shipped) + 1, len(cases)))
     return 0
 
 
