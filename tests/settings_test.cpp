@@ -225,7 +225,7 @@ TEST_F(Settings, ABadValueIsNamedAndItsDefaultUsed) {
 }
 
 // Lines the game cannot use: each gets one message naming the file, the line and its text, and the
-// settings it would have changed keep their defaults; every other line still counts (M27, M28).
+// settings it would have changed keep their defaults; every other line still counts (M27, M28, M57).
 TEST_F(Settings, FaultyLinesAreNamedAndIgnored) {
   struct {
     const char *text;
@@ -252,10 +252,16 @@ TEST_F(Settings, FaultyLinesAreNamedAndIgnored) {
       {"key_jump = \xed\xa0\x80\nkey_shoot = z\n", nullptr, 1, {":1: not UTF-8 text"}},
       {"key_jump = \xf0\x9f\x98\nkey_shoot = z\n", nullptr, 1, {":1: not UTF-8 text"}},
       {"key_shoot = z\r\nkey_jump = w\r\n", [](game_config &s) { s.keys[ACT_JUMP] = KEY_W; }, 0, {}},
+      // A setting named again (M57): the first line stands, and the later one is named with it.
       {"key_shoot = z\n# \xe2\x9c\x93 comment\nKEY_JUMP = w\nkey_jump = x\n",
        [](game_config &s) { s.keys[ACT_JUMP] = KEY_W; },
-       0,
-       {}},
+       1,
+       {":4: \"key_jump\" is set again, ignored: \"key_jump = x\"; line 3 stands: \"KEY_JUMP = w\""}},
+      {"key_shoot = z\nscale = 2\nscale = 99\nscale = 3\n",
+       [](game_config &s) { s.scale = 2; },
+       2,
+       {":3: \"scale\" is set again, ignored: \"scale = 99\"; line 2 stands: \"scale = 2\"",
+        "cfg:4: \"scale\" is set again, ignored: \"scale = 3\"; line 2 stands"}},
       // One key or button for two actions: both actions keep their defaults.
       {"key_shoot = z\nkey_left = right\n", nullptr, 1, {"key_left and key_right", "\"right\""}},
       {"key_shoot = z\nkey_quit = left\n",

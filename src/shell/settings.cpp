@@ -147,6 +147,7 @@ struct file_entry {
   std::string name;
   std::string value;
   int line;
+  std::string text;  // the whole line, for a message about a line that names it again
 };
 
 // Messages are sorted by the file's line they speak of; the environment's come after the file's.
@@ -159,7 +160,7 @@ struct line_message {
 
 // The "name = value" lines of a settings text; every other line but blanks and '#' comments is a
 // message. Names are matched without regard to case and the first line of a name counts, as the
-// library's own configuration files have it.
+// library's own configuration files have it; a later line of the same name is named with the first.
 static std::vector<file_entry> scan_lines(const std::string &text, const std::string &file,
                                           std::vector<line_message> &messages) {
   std::vector<file_entry> entries;
@@ -187,9 +188,19 @@ static std::vector<file_entry> scan_lines(const std::string &text, const std::st
           {line_no, at + "unknown setting \"" + excerpt(name) + "\", ignored: \"" + excerpt(body) + "\""});
       continue;
     }
-    bool seen = false;
-    for (const file_entry &e : entries) seen = seen || strcasecmp(e.name.c_str(), name.c_str()) == 0;
-    if (!seen) entries.push_back({name, trimmed(body.substr(eq + 1)), line_no});
+    const file_entry *first = nullptr;
+    for (const file_entry &e : entries)
+      if (first == nullptr && strcasecmp(e.name.c_str(), name.c_str()) == 0) first = &e;
+    // Mended (M57): a repeated line was ignored without a word, so that the player's later change did
+    // nothing.
+    if (first != nullptr) {
+      std::string stands = std::to_string(first->line);
+      messages.push_back({line_no, at + "\"" + excerpt(name) + "\" is set again, ignored: \"" +
+                                       excerpt(body) + "\"; line " + stands + " stands: \"" +
+                                       excerpt(first->text) + "\""});
+      continue;
+    }
+    entries.push_back({name, trimmed(body.substr(eq + 1)), line_no, body});
   }
   return entries;
 }
