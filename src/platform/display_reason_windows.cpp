@@ -8,3 +8,5 @@ std::string start_failure_reason(const char *library_error) {
   if (library_error[0] != '\0') return library_error;
   return "the graphics library did not start and gave no reason";
 }
+
+std::string display_loss_words() { return "the display went away; the game ends"; }
