@@ -80,31 +80,40 @@ TEST(Progress, SavedForgottenAndWrittenWhole) {
   EXPECT_EQ(names, (std::vector<std::string>{"progress", "progress.lock"}));
 }
 
-// A damaged or unreadable file is ignored with one line, and the next save replaces it; a pipe in its
-// place is not waited on.
-TEST(Progress, DamagedOrUnreadableFilesAreIgnored) {
-  std::string folder = temp_dir();
+// A damaged line costs only itself (M55): the good lines are read and kept by the next save, which sets
+// the damaged ones aside as they stood; an over-size file is set aside whole. A folder or a pipe in the
+// file's place is neither waited on nor replaced. Each reading and each save that finds damage says so in
+// one line naming the file.
+TEST(Progress, DamagedLinesAreSetAsideAndGoodOnesKept) {
+  std::string folder = temp_dir() + "/damaged-progress";
   std::string file = folder + "/progress";
+  const std::string too_large = "# " + std::string(1 << 20, '#') + "\n2 /levels/a.cpn\n";
   enum { TEXT, FOLDER, PIPE };
   struct {
     const char *name;
     int kind;
     std::string contents;
+    progress_map read;
+    std::string aside;
   } cases[] = {
-      {"words", TEXT, "continue at two\n"},
-      {"position 1", TEXT, "1 /levels/tour.cpn\n"},
-      {"relative path", TEXT, "3 levels/tour.cpn\n"},
-      {"no path", TEXT, "3 \n"},
-      {"huge position", TEXT, "99999999999 /levels/tour.cpn\n"},
-      {"binary", TEXT, std::string("\0\x01\xff 2 /x", 8)},
-      {"good line then bad", TEXT, "2 /levels/a.cpn\nbad\n"},
-      {"over 1 MiB", TEXT, "# " + std::string(1 << 20, '#') + "\n"},
-      {"a folder", FOLDER, ""},
-      {"a pipe", PIPE, ""},
+      {"words", TEXT, "continue at two\n", {}, "continue at two\n"},
+      {"position 1", TEXT, "1 /levels/tour.cpn\n", {}, "1 /levels/tour.cpn\n"},
+      {"relative path", TEXT, "3 levels/tour.cpn\n", {}, "3 levels/tour.cpn\n"},
+      {"huge position", TEXT, "99999999999 /levels/tour.cpn\n", {}, "99999999999 /levels/tour.cpn\n"},
+      {"binary", TEXT, std::string("\0\x01\xff 2 /x\n", 9), {}, std::string("\0\x01\xff 2 /x\n", 9)},
+      {"good lines and one cut short",
+       TEXT,
+       "2 /levels/a.cpn\n5 /levels/c.cpn\n3",
+       {{"/levels/a.cpn", 2}, {"/levels/c.cpn", 5}},
+       "3\n"},
+      {"over 1 MiB", TEXT, too_large, {}, too_large},
+      {"a folder", FOLDER, "", {}, ""},
+      {"a pipe", PIPE, "", {}, ""},
   };
   for (auto &c : cases) {
     SCOPED_TRACE(c.name);
-    fs::remove_all(file);
+    fs::remove_all(folder);
+    fs::create_directories(folder);
     if (c.kind == FOLDER) fs::create_directory(file);
     if (c.kind == PIPE) {
       ASSERT_EQ(mkfifo(file.c_str(), 0600), 0);
@@ -113,13 +122,24 @@ TEST(Progress, DamagedOrUnreadableFilesAreIgnored) {
     testing::internal::CaptureStdout();
     progress_map got = read_progress(folder);
     std::string said = testing::internal::GetCapturedStdout();
-    EXPECT_TRUE(got.empty());
+    EXPECT_EQ(got, c.read);
     EXPECT_NE(said.find(file), std::string::npos) << said;
     EXPECT_EQ(said.find('\n'), said.size() - 1) << "one line: " << said;
-    if (c.kind != FOLDER) {
-      EXPECT_TRUE(store_progress(folder, "/levels/b.cpn", 4));
-      EXPECT_EQ(read_progress(folder), (progress_map{{"/levels/b.cpn", 4}}));
+    testing::internal::CaptureStdout();
+    bool stored = store_progress(folder, "/levels/b.cpn", 4);
+    said = testing::internal::GetCapturedStdout();
+    EXPECT_NE(said.find(file), std::string::npos) << said;
+    EXPECT_EQ(said.find('\n'), said.size() - 1) << "one line: " << said;
+    if (c.kind != TEXT) {
+      EXPECT_FALSE(stored);
+      EXPECT_EQ(fs::status(file).type(), c.kind == FOLDER ? fs::file_type::directory : fs::file_type::fifo);
+      continue;
     }
+    EXPECT_TRUE(stored);
+    progress_map kept = c.read;
+    kept["/levels/b.cpn"] = 4;
+    EXPECT_EQ(read_progress(folder), kept);
+    EXPECT_EQ(read_text(folder + "/progress.damaged"), c.aside);
   }
 }
 

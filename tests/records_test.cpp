@@ -99,54 +99,97 @@ TEST(Records, ALevelIsKnownByItsContent) {
   EXPECT_NE(hashes[2], hashes[3]);
 }
 
-// A damaged, special or over-size file is ignored with one line naming it, and the next win replaces it.
-TEST(Records, DamagedSpecialOrOverSizeFilesAreIgnored) {
-  std::string folder = temp_dir();
+// A damaged line costs only itself (M55): the good lines are read and kept at the next save, which sets
+// the damaged ones aside as they stood and removes the best runs' files that no line names (M56); an
+// over-size file is set aside whole. A folder or a pipe in the file's place is neither read nor replaced.
+// Each reading and each save that finds damage says so in one line naming the file.
+TEST(Records, DamagedLinesAreSetAsideAndGoodOnesKept) {
+  std::string folder = temp_dir() + "/damaged";
   std::string file = folder + "/records";
+  const std::string good = "level-0123456789abcdef 50\ncampaign-0123456789abcdef 900\n";
+  const records_map good_kept = {{"level-0123456789abcdef", 50}, {"campaign-0123456789abcdef", 900}};
+  const std::string too_large = "# " + std::string(1 << 20, '#') + "\n" + good;
   enum { TEXT, FOLDER, PIPE };
   struct {
     const char *name;
     int kind;
     std::string contents;
+    records_map read;   // what a reading keeps
+    std::string aside;  // what the save sets aside in records.damaged
+    bool replaced;      // the save writes the file again
   } cases[] = {
-      {"words", TEXT, "fastest ever\n"},
-      {"short hash", TEXT, "level-0123 50\n"},
-      {"unknown kind", TEXT, "world-0123456789abcdef 50\n"},
-      {"upper-case hash", TEXT, "level-0123456789ABCDEF 50\n"},
-      {"no time", TEXT, "level-0123456789abcdef \n"},
-      {"zero frames", TEXT, "level-0123456789abcdef 0\n"},
-      {"huge time", TEXT, "level-0123456789abcdef 99999999999\n"},
-      {"binary", TEXT, std::string("\0\x01\xff 2", 6)},
-      {"good line then bad", TEXT, "level-0123456789abcdef 50\nlevel-x 4\n"},
-      {"over 1 MiB", TEXT, "# " + std::string(1 << 20, '#') + "\n"},
-      {"a folder", FOLDER, ""},
-      {"a pipe", PIPE, ""},
+      {"words", TEXT, "fastest ever\n", {}, "fastest ever\n", true},
+      {"short hash", TEXT, "level-0123 50\n", {}, "level-0123 50\n", true},
+      {"unknown kind", TEXT, "world-0123456789abcdef 50\n", {}, "world-0123456789abcdef 50\n", true},
+      {"upper-case hash", TEXT, "level-0123456789ABCDEF 50\n", {}, "level-0123456789ABCDEF 50\n", true},
+      {"zero frames", TEXT, "level-0123456789abcdef 0\n", {}, "level-0123456789abcdef 0\n", true},
+      {"past the longest replay",
+       TEXT,
+       "level-0123456789abcdef 3272728\n",
+       {},
+       "level-0123456789abcdef 3272728\n",
+       true},
+      {"binary", TEXT, std::string("\0\x01\xff 2\n", 6), {}, std::string("\0\x01\xff 2\n", 6), true},
+      {"good lines and one cut short", TEXT, good + "level-01234567", good_kept, "level-01234567\n", true},
+      {"a bad line between good ones", TEXT,
+       "level-0123456789abcdef 50\nlevel-x 4\ncampaign-0123456789abcdef 900\n", good_kept, "level-x 4\n",
+       true},
+      {"over 1 MiB", TEXT, too_large, {}, too_large, true},
+      {"a folder", FOLDER, "", {}, "", false},
+      {"a pipe", PIPE, "", {}, "", false},
   };
   for (auto &c : cases) {
     SCOPED_TRACE(c.name);
-    fs::remove_all(file);
+    fs::remove_all(folder);
+    fs::create_directories(folder);
     if (c.kind == FOLDER) fs::create_directory(file);
     if (c.kind == PIPE) {
       ASSERT_EQ(mkfifo(file.c_str(), 0600), 0);
     }
     if (c.kind == TEXT) std::ofstream(file, std::ios::binary) << c.contents;
+    // The best runs of the good lines, and files that no line names: one killed save's, one of a time
+    // beaten long ago.
+    for (const char *name : {"level-0123456789abcdef-50.rep", "level-0123456789abcdef-50.ghost",
+                             "campaign-0123456789abcdef-900.rep", "level-0123456789abcdef-61.rep",
+                             "level-0123456789abcdef-61.ghost", "notes.rep"})
+      std::ofstream(folder + "/" + name) << name;
     testing::internal::CaptureStdout();
     records_map got = read_records(folder);
     std::string said = testing::internal::GetCapturedStdout();
-    EXPECT_TRUE(got.empty());
+    EXPECT_EQ(got, c.read);
     EXPECT_NE(said.find(file), std::string::npos) << said;
     EXPECT_EQ(said.find('\n'), said.size() - 1) << "one line: " << said;
-    if (c.kind != FOLDER) {
-      EXPECT_EQ(store_record(folder, CAMPAIGN, 77, "77 .\n", ""), RECORD_NEW_BEST);
-      EXPECT_EQ(read_records(folder), (records_map{{"campaign-fedcba9876543210", 77}}));
-    } else {
-      testing::internal::CaptureStdout();
-      EXPECT_EQ(store_record(folder, CAMPAIGN, 77, "77 .\n", ""), RECORD_FAILED);
-      said = testing::internal::GetCapturedStdout();
-      EXPECT_EQ(said.find('\n'), said.size() - 1) << "one line: " << said;
+    testing::internal::CaptureStdout();
+    record_result stored = store_record(folder, LEVEL, 40, "40 R\n", "ghost");
+    said = testing::internal::GetCapturedStdout();
+    EXPECT_NE(said.find(file), std::string::npos) << said;
+    EXPECT_EQ(said.find('\n'), said.size() - 1) << "one line: " << said;
+    if (!c.replaced) {
+      EXPECT_EQ(stored, RECORD_FAILED);
+      EXPECT_EQ(fs::status(file).type(), c.kind == FOLDER ? fs::file_type::directory : fs::file_type::fifo);
+      continue;
     }
-    for (const std::string &name : names_in(folder))
-      if (name.ends_with(".rep") || name.ends_with(".ghost")) fs::remove(folder + "/" + name);
+    EXPECT_EQ(stored, RECORD_NEW_BEST);
+    records_map kept = c.read;
+    kept["level-0123456789abcdef"] = 40;
+    EXPECT_EQ(read_records(folder), kept);
+    EXPECT_EQ(read_text(folder + "/records.damaged"), c.aside);
+    std::vector<std::string> want = {"level-0123456789abcdef-40.ghost",
+                                     "level-0123456789abcdef-40.rep",
+                                     "notes.rep",
+                                     "records",
+                                     "records.damaged",
+                                     "records.lock"};
+    if (kept.count("campaign-0123456789abcdef") != 0)
+      want.insert(want.begin(), "campaign-0123456789abcdef-900.rep");
+    EXPECT_EQ(names_in(folder), want) << "the runs no line names are gone, the beaten 50 with them";
+    // Damage found again is set aside beside the first, which stays as it was.
+    std::ofstream(file, std::ios::app) << "level-again\n";
+    testing::internal::CaptureStdout();
+    EXPECT_EQ(store_record(folder, LEVEL, 30, "30 R\n", "ghost"), RECORD_NEW_BEST);
+    testing::internal::GetCapturedStdout();
+    EXPECT_EQ(read_text(folder + "/records.damaged"), c.aside);
+    EXPECT_EQ(read_text(folder + "/records.damaged.2"), "level-again\n");
   }
 }
 

@@ -48,36 +48,42 @@ static bool parse_line(const std::string &line, std::string &path, int &position
   return position >= 2 && position <= POSITION_MAX && !path.empty() && path[0] == '/';
 }
 
-static progress_map read_progress_file(const std::string &folder, bool report) {
-  progress_map saved;
-  std::string file = folder + "/" + PROGRESS_NAME;
-  std::vector<state_line> lines;
+// The progress file as it stands: its good lines, and the ones that are not, each kept as it was.
+struct progress_file {
+  state_read status;
   std::string why;
-  state_read got = read_state_lines(file, PROGRESS_MAX_BYTES, lines, why);
-  if (got != STATE_READ_OK) {
-    if (report && got == STATE_READ_FAILED)
-      std::printf("The saved campaign progress %s cannot be read (%s); it is ignored.\n", file.c_str(),
-                  why.c_str());
-    return {};
-  }
+  progress_map saved;
+  std::vector<state_line> damaged;
+};
+
+static progress_file read_progress_file(const std::string &folder) {
+  progress_file got;
+  std::vector<state_line> lines;
+  got.status = read_state_lines(folder + "/" + PROGRESS_NAME, PROGRESS_MAX_BYTES, lines, got.why);
   for (const state_line &line : lines) {
     std::string path;
     int position;
-    if (!parse_line(line.text, path, position)) {
-      if (report)
-        std::printf("The saved campaign progress %s is damaged at line %d; it is ignored.\n", file.c_str(),
-                    line.number);
-      return {};
-    }
-    saved[path] = position;
+    if (parse_line(line.text, path, position))
+      got.saved[path] = position;
+    else
+      got.damaged.push_back(line);
   }
-  return saved;
+  return got;
 }
 
 progress_map read_progress(const std::string &folder) {
-  progress_map saved = read_progress_file(folder, true);
+  progress_file got = read_progress_file(folder);
+  std::string file = folder + "/" + PROGRESS_NAME;
+  if (got.status == STATE_READ_FAILED || got.status == STATE_READ_TOO_LARGE)
+    std::printf("The saved campaign progress %s cannot be read (%s); it is ignored.\n", file.c_str(),
+                got.why.c_str());
+  if (!got.damaged.empty())
+    std::printf(
+        "The saved campaign progress %s is damaged at %s, which is left out; the next save sets it "
+        "aside.\n",
+        file.c_str(), damaged_lines_words(got.damaged).c_str());
   std::fflush(stdout);
-  return saved;
+  return got.saved;
 }
 
 static bool replace_file(const std::string &folder, const progress_map &saved) {
@@ -86,24 +92,54 @@ static bool replace_file(const std::string &folder, const progress_map &saved) {
   return replace_file(folder, PROGRESS_NAME, text);
 }
 
+// Mended (M55): one damaged line, or a file over its limit, cost every campaign's place at the next save.
+// The good lines stay; the rest is set aside with one line.
+static bool set_aside_damage(const std::string &folder, progress_file &got) {
+  std::string file = folder + "/" + PROGRESS_NAME;
+  if (got.status == STATE_READ_TOO_LARGE) {
+    std::string aside = set_aside_file(folder, PROGRESS_NAME);
+    if (aside.empty()) return false;
+    std::printf("The saved campaign progress %s was %s; it is set aside whole as %s.\n", file.c_str(),
+                got.why.c_str(), aside.c_str());
+    got.saved.clear();
+  } else if (!got.damaged.empty()) {
+    std::string aside = set_aside_lines(folder, PROGRESS_NAME, got.damaged);
+    if (aside.empty()) return false;
+    std::printf("The saved campaign progress %s was damaged at %s; the damage is set aside in %s.\n",
+                file.c_str(), damaged_lines_words(got.damaged).c_str(), aside.c_str());
+  }
+  return true;
+}
+
 bool store_progress(const std::string &folder, const std::string &campaign, int position) {
   // A path with a line break cannot be written as one line; such a campaign keeps no progress.
   if (campaign.find('\n') != std::string::npos) return false;
   // Runs at once take turns, so that neither loses what the other saved.
   int lock = lock_folder(folder, LOCK_NAME);
   bool ok = lock >= 0;
+  bool said = false;
   if (ok) {
     // Mended (M41): a save killed before its rename left its temporary file for ever.
     remove_left_temporaries(folder, [](const std::string &stem) { return stem == PROGRESS_NAME; });
-    progress_map saved = read_progress_file(folder, false);
-    bool changed = true;
-    if (position >= 2)
-      saved[campaign] = position;
-    else
-      changed = saved.erase(campaign) != 0;
-    ok = !changed || replace_file(folder, saved);
+    progress_file got = read_progress_file(folder);
+    if (got.status == STATE_READ_FAILED) {
+      // Neither read nor replaced: a file that is not the game's to write stays as it is.
+      std::printf("The campaign progress cannot be saved: %s/%s cannot be read (%s).\n", folder.c_str(),
+                  PROGRESS_NAME, got.why.c_str());
+      ok = false;
+      said = true;
+    } else {
+      bool damaged = got.status == STATE_READ_TOO_LARGE || !got.damaged.empty();
+      ok = set_aside_damage(folder, got);
+      bool changed = true;
+      if (position >= 2)
+        got.saved[campaign] = position;
+      else
+        changed = got.saved.erase(campaign) != 0 || damaged;
+      ok = ok && (!changed || replace_file(folder, got.saved));
+    }
   }
-  if (!ok)
+  if (!ok && !said)
     std::printf("The campaign progress cannot be saved in %s: %s\n", folder.c_str(), std::strerror(errno));
   std::fflush(stdout);
   unlock_folder(lock);
