@@ -41,7 +41,7 @@ int check_command(int argc, char **argv) {
     if (!read_nodes(argv[at + 1], options.nodes)) return -1;
     at += 2;
   }
-  if (at + 1 != argc) return -1;
+  if (at + 1 != argc || std::strncmp(argv[at], "--", 2) == 0) return -1;
   const std::string level = argv[at];
   std::string problem;
   if (!start_solver(argv[0], problem)) {
