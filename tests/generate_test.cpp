@@ -8,7 +8,6 @@
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
-#include <regex>
 #include <sstream>
 #include <string>
 
@@ -126,10 +125,16 @@ TEST(Generator, ToolKeepsALevelItsSolverWins) {
                           dir, out),
                 0)
           << out;
-      std::smatch m;
-      ASSERT_TRUE(std::regex_search(out, m, std::regex("g\\.maz: seed ([0-9]+), .*\\(([0-9]+) frames\\)")))
+      // "g.maz: seed N, ... (F frames), ..."
+      const std::string told = "g.maz: seed ";
+      size_t at = out.find(told);
+      ASSERT_NE(at, std::string::npos) << out;
+      size_t frames_end = out.find(" frames)", at);
+      size_t frames_start = out.rfind('(', frames_end);
+      ASSERT_TRUE(frames_end != std::string::npos && frames_start != std::string::npos && frames_start > at)
           << out;
-      uint64_t kept = std::stoull(m[1].str());
+      uint64_t kept = std::stoull(out.substr(at + told.size()));
+      std::string frames = out.substr(frames_start + 1, frames_end - frames_start - 1);
       EXPECT_GE(kept, seed);
       // A seed given up is told.
       EXPECT_EQ(kept > seed,
@@ -140,7 +145,7 @@ TEST(Generator, ToolKeepsALevelItsSolverWins) {
       std::string played;
       ASSERT_EQ(run_shell(game_dir() + "/keyhop-replay " + dir + "/g.maz " + dir + "/g.rep", dir, played), 0);
       EXPECT_NE(played.find("outcome: won\n"), std::string::npos) << played;
-      EXPECT_NE(played.find("play_frames: " + m[2].str() + "\n"), std::string::npos) << played;
+      EXPECT_NE(played.find("play_frames: " + frames + "\n"), std::string::npos) << played;
       EXPECT_NE(played.find("health: 3\n"), std::string::npos) << played;
     }
 }
