@@ -155,11 +155,17 @@ std::vector<std::string> manual_variables() {
 std::vector<std::string> manual_controls() {
   std::vector<std::string> entries;
   for (const action_fact &f : ACTION_FACTS) {
-    std::string text = *f.in_play != '\0' ? std::string("In play: ") + f.in_play + "." : "";
-    if (*f.on_end != '\0')
-      text += (text.empty() ? "" : " ") + std::string("On the end screens: ") + f.on_end + ".";
-    entries.push_back("*" + key_words(f) + "*, " + pad_words(f) + ", replay letter *" +
-                      std::string(1, f.letter) + "* / " + text);
+    // Appended, not joined: GCC 12's restrict warning takes a literal before a string for an overlapping
+    // copy at -O3.
+    std::string text;
+    if (*f.in_play != '\0') text.append("In play: ").append(f.in_play).append(".");
+    if (*f.on_end != '\0') {
+      if (!text.empty()) text.append(" ");
+      text.append("On the end screens: ").append(f.on_end).append(".");
+    }
+    std::string entry = "*";
+    entry.append(key_words(f)).append("*, ").append(pad_words(f)).append(", replay letter *");
+    entries.push_back(entry.append(1, f.letter).append("* / ").append(text));
   }
   return entries;
 }

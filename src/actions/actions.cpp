@@ -15,8 +15,12 @@ bool action_of_letter(char letter, action &act) {
 
 std::string action_letters() {
   std::string letters;
-  for (const action_fact &f : ACTION_FACTS)
-    letters += (letters.empty() ? "" : " ") + std::string(1, f.letter);
+  // Appended, not joined: GCC 12's restrict warning takes a literal before a string for an overlapping
+  // copy at -O3.
+  for (const action_fact &f : ACTION_FACTS) {
+    if (!letters.empty()) letters += ' ';
+    letters += f.letter;
+  }
   return letters;
 }
 
@@ -33,7 +37,10 @@ std::string action_label(action act) {
 std::string buttons_text(uint32_t buttons) {
   std::string text;
   for (int b = 0; b < PAD_BUTTONS; b++)
-    if ((buttons >> b) & 1u) text += (text.empty() ? "" : " ") + std::to_string(b);
+    if ((buttons >> b) & 1u) {
+      if (!text.empty()) text += ' ';
+      text += std::to_string(b);
+    }
   return text.empty() ? "none" : text;
 }
 
@@ -42,8 +49,12 @@ std::string pad_words(const action_fact &fact) {
   std::vector<int> numbers;
   for (int b = 0; b < PAD_BUTTONS; b++)
     if ((fact.buttons >> b) & 1u) numbers.push_back(b);
-  std::string words = numbers.size() == 1 ? " (button " : " (buttons ";
-  for (size_t i = 0; i < numbers.size(); i++)
-    words += (i == 0 ? "" : i + 1 == numbers.size() ? " and " : ", ") + std::to_string(numbers[i]);
-  return fact.pad_label + (numbers.empty() ? std::string(" (no button)") : words + ")");
+  std::string words = fact.pad_label;
+  if (numbers.empty()) return words.append(" (no button)");
+  words.append(numbers.size() == 1 ? " (button " : " (buttons ");
+  for (size_t i = 0; i < numbers.size(); i++) {
+    if (i > 0) words.append(i + 1 == numbers.size() ? " and " : ", ");
+    words.append(std::to_string(numbers[i]));
+  }
+  return words.append(")");
 }
