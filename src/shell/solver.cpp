@@ -242,14 +242,14 @@ class cell_field {
   std::vector<uint16_t> dist_;
 };
 
-// Where the player's middle cannot be as the grid stands: walls, and spikes with the cell above them
-// unless spikes_pass; doors too, unless held holds their key (bit 0 for the first kind).
-std::vector<uint8_t> blocked_cells(int held, bool spikes_pass = false) {
+// Where the player's middle cannot be as the grid stands: walls, and spikes with the cell above them;
+// doors too, unless held holds their key (bit 0 for the first kind).
+std::vector<uint8_t> blocked_cells(int held) {
   std::vector<uint8_t> blocked(MAP_CELLS, 0);
   for (int i = 0; i < MAP_CELLS; i++) {
     int32_t code = map[i];
     if (is_solid(code) || (is_door(code) && (held & (1 << (code - T_DOOR1))) == 0)) blocked[i] = 1;
-    if (code == T_SPIKE && !spikes_pass) {
+    if (code == T_SPIKE) {
       blocked[i] = 1;
       if (i >= MAP_W) blocked[i - MAP_W] = 1;
     }
@@ -263,7 +263,7 @@ constexpr int PLAN_STATES = 400;  // states of the plan looked at, at most
 // Waypoints for a level its author gave none: keys to take and doors to open, in an order that the cell
 // graph says leads to the exit by the fewest cells, then the exit. A plan holds a key of each kind at
 // most, as the player does. Empty when the graph finds no such order.
-std::vector<solve_goal> plan_goals(const player_rec &from, bool spikes_pass) {
+std::vector<solve_goal> plan_goals(const player_rec &from) {
   std::vector<int> items, exits;
   for (int i = 0; i < MAP_CELLS; i++) {
     if ((map[i] >= T_KEY1 && map[i] <= T_KEY3) || is_door(map[i])) items.push_back(i);
@@ -296,7 +296,7 @@ std::vector<solve_goal> plan_goals(const player_rec &from, bool spikes_pass) {
     seen.push_back(id);
     for (size_t i = 0; i < items.size(); i++)
       if (p.done & (1ull << i)) map[items[i]] = T_EMPTY;
-    std::vector<uint8_t> blocked = blocked_cells(0, spikes_pass);
+    std::vector<uint8_t> blocked = blocked_cells(0);
     std::memcpy(map, grid.data(), sizeof(map));
     std::vector<uint16_t> dist = graph.reach_from(blocked, p.node);
     // The nearest node of a cell, or of the cells beside it for a door, which is solid until opened.
@@ -610,12 +610,6 @@ class searcher {
     int held = (you.key1 != 0 ? 1 : 0) | (you.key2 != 0 ? 2 : 0) | (you.key3 != 0 ? 4 : 0);
     blocked_ = blocked_cells(held);
     field_.compute(blocked_, cells);
-    // Where only a way over the spikes leads there, the graph takes it: the search itself keeps clear
-    // of them, and may still find a jump across.
-    if (field_.at(you) == cell_field::UNREACHED) {
-      blocked_ = blocked_cells(held, true);
-      field_.compute(blocked_, cells);
-    }
   }
 
   // The state the cell graph puts nearest the goal.
@@ -712,8 +706,7 @@ solve_result solve_level(const std::string &path, const std::vector<solve_goal> 
     // With no waypoints, the plan's; with no plan, straight for the exit.
     std::vector<solve_goal> planned = goals;
     if (planned.empty()) {
-      planned = plan_goals(you, false);
-      if (planned.empty()) planned = plan_goals(you, true);
+      planned = plan_goals(you);
       if (planned.empty()) planned.push_back(solve_goal{true});
     }
     bool all = true;
