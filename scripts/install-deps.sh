@@ -12,6 +12,7 @@ packages=(
   libasound2-dev
   libgtest-dev
   xvfb xdotool x11-utils x11-apps x11-xserver-utils imagemagick python3 time
+  openbox wmctrl
   clang libclang-rt-dev libbenchmark-dev valgrind
   scdoc dpkg-dev debhelper lintian appstream man-db
 )

@@ -1193,6 +1193,263 @@ SCALED_SCREEN = "1920x1080x24"
 SCALED_ENV = {"KEYHOP_SCALE": "4"}
 
 
+# --- the window on a desktop with a window manager ----------------------------------------------
+
+DESKTOP_SCREEN = "1700x1100x24"  # fullscreen at 5, with a margin of black around the picture
+DESKTOP_ENV = {"KEYHOP_SCALE": "2", "KEYHOP_SOUND": "off"}
+DESKTOP_ARGS = ["g/tour.cpn"]
+KEY_HOLD_S = 0.2  # the window manager's keyboard needs a key held a while
+ICON_SIZES = (16, 32, 64, 128)
+INSTALLED_ICON_SIZES = (64, 128)
+ODD_SIZE = (1001, 703)  # scale 3, 41 columns and 103 rows of black around the picture
+
+
+class Desktop:
+    """An X server with openbox on it, and keyhop's window there, found by its class and title."""
+
+    def __init__(self, args, workdir, env=None):
+        self.server = Server(workdir, DESKTOP_SCREEN)
+        self.log = open(os.path.join(workdir, "openbox.log"), "w")
+        self.wm = subprocess.Popen(["openbox", "--sm-disable"], env=dict(self.server.env, HOME=workdir),
+                                   stdout=self.log, stderr=self.log)
+        self.game = None
+        try:
+            wait_for("the window manager", lambda: "window id" in self.server.run(
+                ["xprop", "-root", "_NET_SUPPORTING_WM_CHECK"], check=False).stdout, SERVER_START_S)
+            self.config = os.path.join(workdir, "config")
+            self.game = Game(args, workdir, server=self.server, play_args=DESKTOP_ARGS,
+                             env={**DESKTOP_ENV, "XDG_CONFIG_HOME": self.config, **(env or {})})
+            self.window = wait_for("keyhop's managed window", lambda: self.managed_window(), WINDOW_WAIT_S)
+        except BaseException:
+            self.stop()
+            raise
+
+    def managed_window(self):
+        found = self.server.run(["xdotool", "search", "--class", "keyhop"], check=False).stdout.split()
+        for w in found:
+            if "WM_NAME(STRING)" in self.server.run(["xprop", "-id", w, "WM_NAME"], check=False).stdout:
+                return w
+        return None
+
+    def drawing_window(self):
+        """The window the picture is drawn in: keyhop's other window, inside the managed one."""
+        found = self.server.run(["xdotool", "search", "--class", "keyhop"], check=False).stdout.split()
+        return next(w for w in found if w != self.window)
+
+    def prop(self, name, *options):
+        return self.server.run(["xprop", "-id", self.window] + list(options) + [name]).stdout
+
+    def activate(self):
+        """The window active, as the window manager gives the keyboard only to it."""
+        self.game.xdo("windowactivate", "--sync", self.window)
+        wait_for("keyhop's window active", lambda: self.game.xdo("getactivewindow").stdout.strip() == self.window,
+                 SCREEN_WAIT_S)
+
+    def key(self, *keys):
+        """keys pressed together, with the window active, and held long enough to be seen."""
+        self.activate()
+        for k in keys:
+            self.game.xdo("keydown", k)
+        time.sleep(KEY_HOLD_S)
+        for k in reversed(keys):
+            self.game.xdo("keyup", k)
+
+    def size(self):
+        out = self.server.run(["xwininfo", "-id", self.window]).stdout
+        return (int(re.search(r"Width: (\d+)", out).group(1)), int(re.search(r"Height: (\d+)", out).group(1)))
+
+    def wait_size(self, what, size):
+        wait_for(what, lambda: self.size() == size, SCREEN_WAIT_S)
+
+    def picture_place(self):
+        """Where the picture lies on the screen and its scale, for the window's size now."""
+        out = self.server.run(["xwininfo", "-id", self.window]).stdout
+        x = int(re.search(r"Absolute upper-left X: +(-?\d+)", out).group(1))
+        y = int(re.search(r"Absolute upper-left Y: +(-?\d+)", out).group(1))
+        w, h = self.size()
+        scale = min(w // SCREEN_W, h // SCREEN_H)
+        return x + (w - SCREEN_W * scale) // 2, y + (h - SCREEN_H * scale) // 2, scale, (x, y, w, h)
+
+    def wait_centred(self, what, rows):
+        """The window shows rows enlarged by the largest whole number that fits it, centred on black."""
+        last = []
+
+        def shown():
+            left, top, scale, (x, y, w, h) = self.picture_place()
+            self.game.left, self.game.top, self.game.scale = left, top, scale
+            xwd = subprocess.run(["xwd", "-root", "-silent"], env=self.server.env, capture_output=True,
+                                 timeout=EXIT_WAIT_S, check=True).stdout
+            whole = subprocess.run(["convert", "xwd:-", "-crop", "%dx%d+%d+%d" % (w, h, x, y), "+repage", "-depth",
+                                    "8", "rgb:-"], input=xwd, capture_output=True, timeout=EXIT_WAIT_S,
+                                   check=True).stdout
+            inner_x, inner_y = left - x, top - y
+            want = enlarged(rows, scale)
+            got = b"".join(whole[((inner_y + r) * w + inner_x) * 3:][:SCREEN_W * scale * 3]
+                           for r in range(SCREEN_H * scale))
+            # Every other window pixel, seven apart, is black.
+            pw, ph = SCREEN_W * scale, SCREEN_H * scale
+            margins = [whole[(r * w + c) * 3:][:3] for r in range(0, h, 7) for c in range(0, w, 7)
+                       if not (inner_x <= c < inner_x + pw and inner_y <= r < inner_y + ph)]
+            last[:] = [(scale, got, want, margins, w, h, xwd)]
+            return got == want and all(m == b"\0\0\0" for m in margins)
+
+        try:
+            wait_for(what, shown, SCREEN_WAIT_S)
+        except Failure:
+            scale, got, want, margins, w, h, xwd = last[0]
+            with open(os.path.join(self.game.workdir, "last-screen.xwd"), "wb") as f:
+                f.write(xwd)
+            off = first_difference(got, want, scale) if got != want else "the margins, not black"
+            raise Failure("%s: a %dx%d window did not show the runner's frame at %dx centred, first off at %s"
+                          % (what, w, h, scale, off))
+
+    def settings(self):
+        path = os.path.join(self.config, "keyhop", "keyhop.cfg")
+        if not os.path.exists(path):
+            return ""
+        with open(path) as f:
+            return f.read()
+
+    def stop(self):
+        if self.game is not None:
+            self.game.stop()
+        if self.wm.poll() is None:
+            self.wm.terminate()
+            self.wm.wait(timeout=EXIT_WAIT_S)
+        self.log.close()
+        self.server.stop()
+
+
+def icons_of(prop_text):
+    """The icons of an _NET_WM_ICON property as xprop prints it: {size: [ARGB, ...]}."""
+    numbers = [int(n) for n in re.findall(r"\d+", prop_text.split("=", 1)[1])] if "=" in prop_text else []
+    icons, i = {}, 0
+    while i + 2 <= len(numbers):
+        w, h = numbers[i], numbers[i + 1]
+        icons[w] = numbers[i + 2:i + 2 + w * h]
+        i += 2 + w * h
+    return icons
+
+
+def installed_icon(args, size):
+    """The installed icon that keyhop-icon drew, as ARGB numbers."""
+    path = os.path.join(os.path.dirname(os.path.abspath(args.game_dir)), "packaging", "icon-%d.png" % size)
+    rgba = subprocess.run(["convert", path, "-depth", "8", "rgba:-"], capture_output=True, timeout=EXIT_WAIT_S,
+                          check=True).stdout
+    pixels = [rgba[i:i + 4] for i in range(0, len(rgba), 4)]
+    return [0 if p[3] == 0 else p[3] << 24 | p[0] << 16 | p[1] << 8 | p[2] for p in pixels]
+
+
+def standing_frame(desk):
+    """The runner's frame of the first level standing, with the window active and playing: the window
+    manager's focus going elsewhere at the start pauses the game, which P then lets play on."""
+    desk.activate()
+    time.sleep(WINDOW_SETTLE_S)
+    if paused_shown(desk.game.looks)(desk.game.shot()):
+        desk.key("p")
+    return frame_rows(desk.game, "300 .\n", 300)
+
+
+def case_desktop_window(args, workdir):
+    """Under a window manager the window is keyhop's: its class, its title with the level's name, and
+    the installed icon's picture as its icon at several sizes."""
+    desk = Desktop(args, workdir)
+    try:
+        desk.game.wait_screen("the first level", play_screen(desk.game.looks))
+        wm_class = desk.prop("WM_CLASS")
+        if '"keyhop", "keyhop"' not in wm_class:
+            raise Failure("the window's class is %s" % wm_class.strip())
+        wait_for("the title with the level's name", lambda: '"keyhop - win"' in desk.prop("WM_NAME"), SCREEN_WAIT_S)
+        icons = icons_of(desk.prop("_NET_WM_ICON", "-notype", "32c"))
+        if sorted(icons) != list(ICON_SIZES) or any(len(icons[s]) != s * s for s in icons):
+            raise Failure("the window's icons are %s" % sorted((s, len(p)) for s, p in icons.items()))
+        for size in INSTALLED_ICON_SIZES:
+            if icons[size] != installed_icon(args, size):
+                raise Failure("the window's %d x %d icon is not the installed one" % (size, size))
+        if not any(p >> 24 == 0 for p in icons[64]) or not any(p >> 24 == 0xFF for p in icons[64]):
+            raise Failure("the icon has no see-through border around an opaque figure")
+        desk.key("Escape")
+        expect_end(desk.game, 0)
+    finally:
+        desk.stop()
+
+
+def case_desktop_fullscreen(args, workdir):
+    """F11 makes the window fullscreen at once, the picture at the largest whole factor centred on black,
+    and F11 again brings it back; the choice is kept in the settings. Alt+Enter does the same on the
+    winning screen, where Enter alone would go on."""
+    desk = Desktop(args, workdir)
+    try:
+        game = desk.game
+        standing = standing_frame(desk)
+        window = desk.size()
+        desk.wait_centred("the window at scale 2", standing)
+        desk.key("F11")
+        desk.wait_size("fullscreen after F11", (desk.server.width, desk.server.height))
+        desk.wait_centred("fullscreen after F11", standing)
+        wait_for("display = fullscreen kept", lambda: "display = fullscreen" in desk.settings(), SCREEN_WAIT_S)
+        desk.key("F11")
+        desk.wait_size("the window again after F11", window)
+        desk.wait_centred("the window again after F11", standing)
+        wait_for("display = window kept", lambda: "display = window" in desk.settings(), SCREEN_WAIT_S)
+        won = frame_rows(game, "8 .\n100 R\n", 108)
+        desk.activate()
+        game.hold("Right")
+        desk.wait_centred("the winning screen", won)
+        game.release("Right")
+        desk.key("Alt_L", "Return")
+        desk.wait_size("fullscreen after Alt+Enter", (desk.server.width, desk.server.height))
+        desk.wait_centred("the winning screen in fullscreen, not left", won)
+        time.sleep(WINDOW_SETTLE_S)
+        desk.wait_centred("the winning screen still", won)
+        desk.key("Escape")
+        expect_end(game, 0)
+    finally:
+        desk.stop()
+
+
+def case_desktop_wm_fullscreen(args, workdir):
+    """The window manager's own fullscreen request is honoured: the window fills the screen, the picture
+    enlarged to fit; leaving it brings the window back."""
+    desk = Desktop(args, workdir)
+    try:
+        standing = standing_frame(desk)
+        window = desk.size()
+        desk.wait_centred("the window at scale 2", standing)
+        desk.server.run(["wmctrl", "-r", "keyhop", "-b", "add,fullscreen"])
+        desk.wait_size("the window manager's fullscreen", (desk.server.width, desk.server.height))
+        desk.wait_centred("the window manager's fullscreen", standing)
+        desk.server.run(["wmctrl", "-r", "keyhop", "-b", "remove,fullscreen"])
+        desk.wait_size("the window again", window)
+        desk.wait_centred("the window again", standing)
+        desk.key("Escape")
+        expect_end(desk.game, 0)
+    finally:
+        desk.stop()
+
+
+def case_desktop_resize(args, workdir):
+    """A window the player sizes to an odd size shows the picture at the largest whole factor that fits,
+    centred on black, every pixel a square block."""
+    desk = Desktop(args, workdir)
+    try:
+        standing = standing_frame(desk)
+        desk.wait_centred("the window at scale 2", standing)
+        desk.server.run(["xdotool", "windowsize", desk.window] + [str(n) for n in ODD_SIZE])
+        desk.wait_size("the odd size", ODD_SIZE)
+        desk.wait_centred("the odd size", standing)
+        if desk.game.scale != 3:
+            raise Failure("a %dx%d window shows the picture at %dx" % (ODD_SIZE + (desk.game.scale,)))
+        desk.key("Escape")
+        expect_end(desk.game, 0)
+    finally:
+        desk.stop()
+
+
+DESKTOP_CASES = {"desktop_window": case_desktop_window, "desktop_fullscreen": case_desktop_fullscreen,
+                 "desktop_wm_fullscreen": case_desktop_wm_fullscreen, "desktop_resize": case_desktop_resize}
+
+
 # --- signals -------------------------------------------------------------------------------------
 
 SIGNAL_SCREEN = "1400x900x24"  # room for a window at scale 4
@@ -2022,7 +2279,7 @@ def main():
     parser.add_argument("--closer", help="the keyhop_e2e_close program, for the cases that close the window")
     parser.add_argument("--launcher", help="the launcher of a tree already installed, for the installed case")
     parser.add_argument("what", choices=sorted(CASES) + sorted(SOUND_CASES) + sorted(SCALED_CASES)
-                        + sorted(SIGNAL_CASES) + ["measure", "measure_speed", "installed", "display_loss"])
+                        + sorted(SIGNAL_CASES) + sorted(DESKTOP_CASES) + ["measure", "measure_speed", "installed", "display_loss"])
     args = parser.parse_args()
     args.looks = Looks(args.probe, os.path.join(args.game_dir, "tolvi2.dat"))
     args.extra_env = {}
@@ -2036,6 +2293,11 @@ def main():
             return 0 if measure_speed(args, workdir) else 1
         if args.what == "display_loss":
             case_display_loss(args, workdir)
+            shutil.rmtree(workdir, ignore_errors=True)
+            print("passed: %s" % args.what)
+            return 0
+        if args.what in DESKTOP_CASES:
+            DESKTOP_CASES[args.what](args, workdir)
             shutil.rmtree(workdir, ignore_errors=True)
             print("passed: %s" % args.what)
             return 0
