@@ -87,8 +87,10 @@ TEST_F(Overlay, TheGhostNeverHidesThePlayerAHazardOrAKey) {
       {8 * TILE - 5, 7 * TILE, FACING_RIGHT, 1},  // over the enemy
       {12 * TILE, 5 * TILE, FACING_LEFT, 0},      // in the open
   };
+  ghost_track kept;
+  for (const ghost_rec &g : track) kept.push(g);
   overlay_rec with_ghost;
-  with_ghost.ghost = &track;
+  with_ghost.ghost = &kept;
   for (long n = 1; n <= (long)track.size(); n++) {
     SCOPED_TRACE(n);
     std::vector<int> plain = draw(n, overlay_rec{});

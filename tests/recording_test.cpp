@@ -74,10 +74,13 @@ TEST(Recording, ResultLinesNameTheFirstFieldThatDiffers) {
             "# result outcome: won\n# result level: 01-steps.maz\n# result frames: 4742\n"
             "# result play_frames: 4742\n# result levels_won: 1\n# result losses: 0\n# result health: 3\n"
             "# result keys: 010\n# result checksum: fedcba9876543210\n# result path: 000000000000abcd\n");
-  std::vector<result_field> read = recorded_result("8 .\n# a comment: not a result\n" + lines);
+  std::vector<result_field> read;
+  ASSERT_EQ(read_result_block("8 .\n# a comment: not a result\n" + lines, read), "");
   ASSERT_EQ(read.size(), 10u);
   EXPECT_EQ(first_difference(read, recorded), "");
-  EXPECT_TRUE(recorded_result("# A run of 01-steps.maz: 4742 frames.\n8 .\n").empty());
+  std::vector<result_field> none;
+  EXPECT_EQ(read_result_block("# A run of 01-steps.maz: 4742 frames.\n8 .\n", none), "");
+  EXPECT_TRUE(none.empty());
 
   run_result played = recorded;
   played.health = 2;
@@ -90,27 +93,91 @@ TEST(Recording, ResultLinesNameTheFirstFieldThatDiffers) {
   EXPECT_EQ(first_difference(only_outcome, played), "");
 }
 
+// M59: the result block is taken only whole, every field the game writes once and in its order; what is
+// wrong is named, and a value is quoted at most 40 characters, unprintable bytes escaped.
+TEST(Recording, AResultBlockIsTakenOnlyWhole) {
+  run_result recorded{"won", "01-steps.maz", 4742, 4742, 1, 0, 3, "010", 1, 2};
+  const std::string lines = result_lines(recorded);
+  auto without = [&](const std::string &field) {
+    size_t at = lines.find("# result " + field + ": ");
+    return lines.substr(0, at) + lines.substr(lines.find('\n', at) + 1);
+  };
+  const struct {
+    const char *what;
+    std::string text;
+    std::string fault;
+  } cases[] = {
+      {"an unknown field alone", "5 R\n# result colour: blue\n",
+       "the result field 'colour' is none the game writes"},
+      {"an unknown field among them", lines + "# result colour: blue\n",
+       "the result field 'colour' is none the game writes"},
+      {"a long unknown name", "# result " + std::string(1 << 20, 'z') + ": x\n",
+       "the result field '" + std::string(40, 'z') + "...' is none the game writes"},
+      {"a missing field", without("health"), "the result field 'health' is missing before 'keys'"},
+      {"the last one missing", without("path"), "the result field 'path' is missing at the end"},
+      {"a repeated field", lines + "# result level: 01-steps.maz\n", "the result field 'level' comes twice"},
+      {"cut inside the block", lines.substr(0, lines.find("# result keys")),
+       "the result field 'keys' is missing at the end"},
+      {"cut inside its last line", lines.substr(0, lines.size() - 4), "the result field 'path' is cut short"},
+      {"a line without its value", "# result outcome\n", "the result field 'outcome' is cut short"},
+  };
+  for (const auto &c : cases) {
+    SCOPED_TRACE(c.what);
+    std::vector<result_field> read;
+    EXPECT_EQ(read_result_block(c.text, read), c.fault);
+  }
+  std::vector<result_field> read;
+  std::string big = lines;
+  big.replace(big.find("won"), 3, std::string("w\0n", 3) + std::string(1 << 20, 'x'));
+  ASSERT_EQ(read_result_block(big, read), "");
+  EXPECT_EQ(first_difference(read, recorded),
+            "outcome: recorded w\\x00n" + std::string(37, 'x') + "..., played won");
+}
+
 // A ghost's track comes back as it was written, runs of like moves taking one line; a text that is no
-// track, or a longer one than asked for, is refused.
+// track, or a longer one than asked for, is refused with its line.
 TEST(Recording, AGhostTrackIsReadBackWhole) {
   std::vector<ghost_rec> track;
   for (int i = 0; i < 30; i++) track.push_back({48 + i, 100, FACING_RIGHT, i / 7 % 2});
   for (int i = 0; i < 10; i++) track.push_back({77, 100 - i * 2, FACING_LEFT, 0});
   track.push_back({-5, 2000000000, FACING_LEFT, 1});
-  std::string text = ghost_text(track);
-  std::vector<ghost_rec> back;
-  ASSERT_TRUE(parse_ghost(text, 1000, back)) << text;
-  ASSERT_EQ(back.size(), track.size());
+  ghost_track kept;
+  for (const ghost_rec &g : track) kept.push(g);
+  std::string text = ghost_text(kept);
+  ghost_track back;
+  ASSERT_EQ(parse_ghost(text, 1000, back), "") << text;
+  ASSERT_EQ(back.frames(), (long)track.size());
   for (size_t i = 0; i < track.size(); i++) {
-    EXPECT_EQ(back[i].x, track[i].x) << i;
-    EXPECT_EQ(back[i].y, track[i].y) << i;
-    EXPECT_EQ(back[i].facing, track[i].facing) << i;
-    EXPECT_EQ(back[i].anim_frame, track[i].anim_frame) << i;
+    ghost_rec g;
+    ASSERT_TRUE(back.at((long)i + 1, g)) << i;
+    EXPECT_EQ(g.x, track[i].x) << i;
+    EXPECT_EQ(g.y, track[i].y) << i;
+    EXPECT_EQ(g.facing, track[i].facing) << i;
+    EXPECT_EQ(g.anim_frame, track[i].anim_frame) << i;
   }
+  ghost_rec g;
+  EXPECT_FALSE(back.at(0, g));
+  EXPECT_FALSE(back.at((long)track.size() + 1, g));
   EXPECT_LT(std::count(text.begin(), text.end(), '\n'), 12) << text;
-  EXPECT_FALSE(parse_ghost(text, (long)track.size() - 1, back));
+  EXPECT_EQ(parse_ghost(text, (long)track.size() - 1, back),
+            "line 10: the ghost holds more than 40 frames, its best time");
   for (const char *bad : {"5 1 0 1\n", "5 1 0 1 0 9\n", "0 1 0 1 0\n", "x\n", "2 2000000000 0 1 0\n"})
-    EXPECT_FALSE(parse_ghost(bad, 1000, back)) << bad;
+    EXPECT_NE(parse_ghost(bad, 1000, back), "") << bad;
+}
+
+// M58: a ghost of a billion frames in nineteen bytes, or longer than ten hours of play, is refused with
+// the limit named, and one that is allowed takes what its lines take, not a record a frame.
+TEST(Recording, AGhostOverTheLimitIsRefused) {
+  ghost_track track;
+  EXPECT_EQ(parse_ghost("1000000000 0 0 1 0", MAX_GHOST_FRAMES, track),
+            "line 1: the ghost holds more than 3272727 frames, ten hours of play");
+  EXPECT_EQ(parse_ghost("3000000 1 0 1 0\n272728 0 0 1 0\n", MAX_GHOST_FRAMES, track),
+            "line 2: the ghost holds more than 3272727 frames, ten hours of play");
+  ASSERT_EQ(parse_ghost("3000000 0 0 1 0\n272727 1 0 1 0\n", MAX_GHOST_FRAMES, track), "");
+  EXPECT_EQ(track.runs().size(), 2u);
+  ghost_rec g;
+  ASSERT_TRUE(track.at(MAX_GHOST_FRAMES, g));
+  EXPECT_EQ(g.x, 272727);
 }
 
 // A recording reaches its file whole, through a temporary file that leaves nothing behind; a folder that is

@@ -468,6 +468,17 @@ TEST(ReplayTools, FaultsAreNamedWithStatusOne) {
        way + ":1:11: expected 'air' or nothing, found 'ground'"},
       {"text after exit", "exit now\n", solve, way + ":1:6: unexpected 'now' after 'exit'"},
       {"no waypoint", "# none yet\n", solve, way + ": holds no waypoint"},
+      // M59: a result block that is not whole is refused, naming what is wrong, before any frame.
+      {"a recording whose only result is unknown", "8 .\n# result colour: blue\n", replay + rep,
+       rep + ": the result field 'colour' is none the game writes"},
+      {"a recording cut inside its results", "8 .\n# result outcome: unfinished\n# result level: pit.maz\n",
+       replay + rep, rep + ": the result field 'frames' is missing at the end"},
+      {"a result given twice", "8 .\n# result outcome: unfinished\n# result outcome: unfinished\n",
+       replay + rep, rep + ": the result field 'outcome' comes twice"},
+      // M58: a ghost longer than a level can be played.
+      {"a ghost of a billion frames", "8 .\n",
+       "keyhop-replay --ghost " + dir + "/long.ghost " + dir + "/pit.maz " + rep,
+       dir + "/long.ghost: line 1: the ghost holds more than 3272727 frames, ten hours of play"},
       {"a replay that never ends", "", replay + "/dev/zero", "/dev/zero: is not a regular file"},
       {"a replay over the size limit", "", replay + huge,
        huge + ": is longer than " + std::to_string(TEXT_MAX_BYTES) + " bytes"},
@@ -478,6 +489,7 @@ TEST(ReplayTools, FaultsAreNamedWithStatusOne) {
        dir + "/blank.cpn holds no level name."},
   };
   write_text(dir + "/blank.cpn", " \n");
+  write_text(dir + "/long.ghost", "1000000000 0 0 1 0");
   for (const auto &c : cases) {
     SCOPED_TRACE(c.what);
     write_text(rep, c.file_text);

@@ -1,6 +1,9 @@
 // What the player may ask to see over the game's own pictures: the level's time and the best run's ghost.
 #include <allegro.h>
 
+#include <algorithm>
+#include <climits>
+#include <cstdint>
 #include <cstdio>
 
 #include "player/player.h"
@@ -34,14 +37,52 @@ void draw_timer() {
   textout_ex(buff, font, text.c_str(), x, BAR_TEXT_Y, COL_STATUS_TEXT, COL_BLACK);
 }
 
+bool ghost_track::add(long count, int64_t dx, int64_t dy, int32_t facing, int32_t anim_frame) {
+  if (count < 1 || dx < -(int64_t)UINT32_MAX || dx > (int64_t)UINT32_MAX || dy < -(int64_t)UINT32_MAX ||
+      dy > (int64_t)UINT32_MAX)
+    return false;
+  // The figure moves in a straight line over the run: its first and last places bound all of them.
+  int64_t x = last_x_ + dx, y = last_y_ + dy, end_x = last_x_ + dx * count, end_y = last_y_ + dy * count;
+  for (int64_t v : {x, y, end_x, end_y})
+    if (v < INT32_MIN || v > INT32_MAX) return false;
+  runs_.push_back({frames_ + 1, count, (int32_t)x, (int32_t)y, dx, dy, facing, anim_frame});
+  frames_ += count;
+  last_x_ = (int32_t)end_x;
+  last_y_ = (int32_t)end_y;
+  return true;
+}
+
+void ghost_track::push(const ghost_rec &g) {
+  int64_t dx = (int64_t)g.x - last_x_, dy = (int64_t)g.y - last_y_;
+  if (!runs_.empty()) {
+    ghost_run &last = runs_.back();
+    if (last.dx == dx && last.dy == dy && last.facing == g.facing && last.anim_frame == g.anim_frame) {
+      last.count++;
+      frames_++;
+      last_x_ = g.x;
+      last_y_ = g.y;
+      return;
+    }
+  }
+  add(1, dx, dy, g.facing, g.anim_frame);
+}
+
+bool ghost_track::at(long frame, ghost_rec &g) const {
+  if (frame < 1 || frame > frames_) return false;
+  auto after = std::upper_bound(runs_.begin(), runs_.end(), frame,
+                                [](long f, const ghost_run &run) { return f < run.first; });
+  const ghost_run &run = *(after - 1);
+  long k = frame - run.first;
+  g = {(int32_t)(run.x + run.dx * k), (int32_t)(run.y + run.dy * k), run.facing, run.anim_frame};
+  return true;
+}
+
 // Every other pixel of the player's picture, and only where the frame shows the open background: the
 // ghost lies under the player and the hazards, which are drawn after it, and never over a tile such as
 // a key, a door or a wall.
 void draw_ghost(int view_x, int view_y) {
-  if (overlay.ghost == nullptr || overlay.play_frames < 1 ||
-      overlay.play_frames > (long)overlay.ghost->size())
-    return;
-  const ghost_rec &g = (*overlay.ghost)[overlay.play_frames - 1];
+  ghost_rec g;
+  if (overlay.ghost == nullptr || !overlay.ghost->at(overlay.play_frames, g)) return;
   BITMAP *image;
   if (g.anim_frame == 0)
     image = (BITMAP *)data[OBJ_PLAYER1].dat;

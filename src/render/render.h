@@ -136,12 +136,41 @@ struct ghost_rec {
   int32_t facing;
   int32_t anim_frame;
 };
+// A best run's figure kept as runs of play frames that move alike, each run what one line of its text says,
+// and looked up by play frame: a track takes what its runs take, however many frames they hold.
+struct ghost_run {
+  long first;      // the run's first play frame, from 1
+  long count;      // its frames, 1 or more
+  int32_t x, y;    // the figure at the first frame
+  int64_t dx, dy;  // its move at every frame of the run, from the frame before
+  int32_t facing, anim_frame;
+};
+class ghost_track {
+ public:
+  // count frames, each moved by dx, dy from the frame before (from 0, 0 before the first): false, adding
+  // nothing, when a position would leave 32 bits or count is under 1.
+  bool add(long count, int64_t dx, int64_t dy, int32_t facing, int32_t anim_frame);
+  // One frame where the figure stands at g, joined to the last run when it moves alike.
+  void push(const ghost_rec &g);
+  // The figure at a play frame, from 1; false before the first and past the last.
+  bool at(long frame, ghost_rec &g) const;
+  long frames() const { return frames_; }
+  bool empty() const { return frames_ == 0; }
+  void clear() { *this = ghost_track(); }
+  const std::vector<ghost_run> &runs() const { return runs_; }
+
+ private:
+  std::vector<ghost_run> runs_;
+  long frames_ = 0;
+  int32_t last_x_ = 0, last_y_ = 0;
+};
+
 // What is drawn beside the game's own pictures, set before each frame; nothing unless asked for, so
 // that every pixel is the game's own.
 struct overlay_rec {
   long play_frames = 0;  // the frames played since the level began, this one included
   // The best run's figure at each of its play frames; none, or a run shorter than this one, shows none.
-  const std::vector<ghost_rec> *ghost = nullptr;
+  const ghost_track *ghost = nullptr;
   bool replay_mark = false;  // a replay is being watched
 };
 extern overlay_rec overlay;

@@ -26,7 +26,6 @@
 
 static constexpr int FAST_FRAMES = 4;  // frames played in each frame's time while Space is held
 // The records' ghost file cannot hold more frames than the longest replay.
-static constexpr long GHOST_MAX_BYTES = 64L << 20;
 
 bool recording_source::next(uint32_t &held) {
   if (!inner_.next(held)) return false;
@@ -83,13 +82,22 @@ static bool level_file_hash(const std::string &path, uint64_t &hash) {
   return true;
 }
 
-// A best run's ghost, read back; none for a file that is missing or is no ghost.
-static std::vector<ghost_rec> best_ghost(const std::string &folder, const record_key &key) {
-  std::vector<ghost_rec> track;
+// A best run's ghost, read back; none for a file that is missing, or with one line for one that cannot
+// be a ghost of the best time.
+static ghost_track best_ghost(const std::string &folder, const record_key &key) {
+  ghost_track track;
   std::optional<best_rec> best = best_record(folder, key);
   if (!best) return track;
   file_read got = read_regular_file(best->ghost, GHOST_MAX_BYTES);
-  if (got.status != READ_OK || !parse_ghost(got.bytes, best->play_frames, track)) track.clear();
+  std::string why = got.status == READ_MISSING ? ""
+                    : got.status != READ_OK
+                        ? read_failure(got.status, GHOST_MAX_BYTES)
+                        : parse_ghost(got.bytes, std::min(best->play_frames, MAX_GHOST_FRAMES), track);
+  if (!why.empty()) {
+    std::printf("The best run's ghost %s is left out: %s\n", best->ghost.c_str(), why.c_str());
+    std::fflush(stdout);
+    track.clear();
+  }
   return track;
 }
 
@@ -133,7 +141,7 @@ void game_screen::frame_done(const run_frame &frame, const run_counts &counts) {
   // The speed may be changed in the options in the middle of a level.
   if (config_.speed < SPEED_FULL) level_key_.assisted = campaign_assisted_ = true;
   path_ = fnv1a(&you, sizeof(you), path_);
-  track_.push_back({you.x, you.y, you.facing, you.anim_frame});
+  track_.push({you.x, you.y, you.facing, you.anim_frame});
 }
 
 void game_screen::end_screen_drawn(run_phase screen, const run_counts &counts) {

@@ -95,8 +95,8 @@ class game_screen : public display_screen {
   record_key level_key_{RECORD_LEVEL, 0, false};
   long par_frames_ = -1;  // the current level's par, -1 when it has none
   replay_writer attempt_;
-  std::vector<ghost_rec> track_;
-  std::vector<ghost_rec> best_track_;
+  ghost_track track_;
+  ghost_track best_track_;
   long fast_frames_ = 0;
   // A frame played below full speed makes the level's time, and the campaign's, assisted.
   bool campaign_assisted_ = false;

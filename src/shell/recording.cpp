@@ -67,53 +67,38 @@ std::string replay_writer::text() const {
   return run_ == 0 ? lines_ : lines_ + std::to_string(run_) + " " + keys_text(last_) + "\n";
 }
 
-std::string ghost_text(const std::vector<ghost_rec> &track) {
+std::string ghost_text(const ghost_track &track) {
   std::string out = "# keyhop ghost: frames, then the move from the frame before, facing and picture\n";
-  int32_t x = 0, y = 0;
-  size_t i = 0;
-  while (i < track.size()) {
-    const ghost_rec &g = track[i];
-    int32_t dx = g.x - x, dy = g.y - y;
-    size_t n = 1;
-    while (i + n < track.size()) {
-      const ghost_rec &prev = track[i + n - 1], &next = track[i + n];
-      if (next.x - prev.x != dx || next.y - prev.y != dy || next.facing != g.facing ||
-          next.anim_frame != g.anim_frame)
-        break;
-      n++;
-    }
-    out += std::to_string(n) + " " + std::to_string(dx) + " " + std::to_string(dy) + " " +
-           std::to_string(g.facing) + " " + std::to_string(g.anim_frame) + "\n";
-    x = track[i + n - 1].x;
-    y = track[i + n - 1].y;
-    i += n;
-  }
+  for (const ghost_run &run : track.runs())
+    out += std::to_string(run.count) + " " + std::to_string(run.dx) + " " + std::to_string(run.dy) + " " +
+           std::to_string(run.facing) + " " + std::to_string(run.anim_frame) + "\n";
   return out;
 }
 
-bool parse_ghost(const std::string &text, long max_frames, std::vector<ghost_rec> &track) {
+std::string parse_ghost(const std::string &text, long max_frames, ghost_track &track) {
   track.clear();
   std::istringstream in(text);
   std::string line;
-  int64_t x = 0, y = 0;
+  int number = 0;
   while (std::getline(in, line)) {
+    number++;
     if (line.empty() || line[0] == '#') continue;
     std::istringstream words(line);
     long n;
     int64_t dx, dy;
     int facing, frame;
     std::string more;
-    if (!(words >> n >> dx >> dy >> facing >> frame) || (words >> more) || n < 1 ||
-        n > max_frames - (long)track.size())
-      return false;
-    for (long k = 0; k < n; k++) {
-      x += dx;
-      y += dy;
-      if (x < INT32_MIN || x > INT32_MAX || y < INT32_MIN || y > INT32_MAX) return false;
-      track.push_back({(int32_t)x, (int32_t)y, facing, frame});
-    }
+    std::string at = "line " + std::to_string(number) + ": ";
+    if (!(words >> n >> dx >> dy >> facing >> frame) || (words >> more) || n < 1)
+      return at + "not \"FRAMES DX DY FACING PICTURE\"";
+    // Mended (M58): the track was expanded a record a frame, up to the best time the records file gave (up
+    // to a billion frames): a 19-byte ghost took 2 GB. It is kept as its runs, and no longer than it may be.
+    if (n > max_frames - track.frames())
+      return at + "the ghost holds more than " + std::to_string(max_frames) + " frames" +
+             (max_frames == MAX_GHOST_FRAMES ? ", ten hours of play" : ", its best time");
+    if (!track.add(n, dx, dy, facing, frame)) return at + "the figure leaves the 32-bit world";
   }
-  return true;
+  return "";
 }
 
 uint64_t state_checksum() {
@@ -210,19 +195,38 @@ std::string result_lines(const run_result &result) {
   return out;
 }
 
-std::vector<result_field> recorded_result(const std::string &replay_text) {
-  std::vector<result_field> found;
-  std::istringstream in(replay_text);
-  std::string line;
+// Mended (M59): the runner took whatever result lines it found: an unknown field passed as "the same
+// result", a recording cut inside its block was checked on the lines that were left, and a value was
+// quoted whole, a 10 MB one or one with a NUL that cut the message short.
+std::string read_result_block(const std::string &replay_text, std::vector<result_field> &fields) {
+  fields.clear();
+  const std::vector<result_field> game_writes = result_fields(run_result{});
   const std::string mark = RESULT_MARK;
-  while (std::getline(in, line)) {
+  size_t at = 0;
+  while (at < replay_text.size()) {
+    size_t end = replay_text.find('\n', at);
+    bool whole = end != std::string::npos;
+    std::string line = replay_text.substr(at, whole ? end - at : std::string::npos);
+    at = whole ? end + 1 : replay_text.size();
     if (!line.empty() && line.back() == '\r') line.pop_back();
     if (line.compare(0, mark.size(), mark) != 0) continue;
     size_t colon = line.find(": ", mark.size());
-    if (colon == std::string::npos) continue;
-    found.push_back({line.substr(mark.size(), colon - mark.size()), line.substr(colon + 2)});
+    std::string name =
+        line.substr(mark.size(), colon == std::string::npos ? std::string::npos : colon - mark.size());
+    size_t known = 0;
+    while (known < game_writes.size() && game_writes[known].name != name) known++;
+    if (known == game_writes.size())
+      return "the result field '" + excerpt(name) + "' is none the game writes";
+    for (const result_field &f : fields)
+      if (f.name == name) return "the result field '" + name + "' comes twice";
+    if (colon == std::string::npos || !whole) return "the result field '" + name + "' is cut short";
+    if (known != fields.size())
+      return "the result field '" + game_writes[fields.size()].name + "' is missing before '" + name + "'";
+    fields.push_back({name, line.substr(colon + 2)});
   }
-  return found;
+  if (!fields.empty() && fields.size() < game_writes.size())
+    return "the result field '" + game_writes[fields.size()].name + "' is missing at the end";
+  return "";
 }
 
 std::string first_difference(const std::vector<result_field> &recorded, const run_result &played) {
@@ -230,6 +234,6 @@ std::string first_difference(const std::vector<result_field> &recorded, const ru
   for (const result_field &f : fields)
     for (const result_field &r : recorded)
       if (r.name == f.name && r.value != f.value)
-        return f.name + ": recorded " + r.value + ", played " + f.value;
+        return f.name + ": recorded " + excerpt(r.value) + ", played " + f.value;
   return "";
 }

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "render/render.h"
+#include "run/game_loop.h"
 #include "shell/records.h"
 
 // One bit per action of player.h: bit ACT_LEFT for Left, and so on.
@@ -47,11 +48,19 @@ struct run_result {
   uint64_t checksum = 0;
   uint64_t path = FNV_OFFSET;  // the player after every play frame, folded in by fnv1a
 };
-// The best run's figure, a ghost_rec for each play frame, as text: "COUNT DX DY FACING FRAME" lines for
-// frames in a row that move alike, DX and DY from the frame before (from 0, 0 for the first).
-std::string ghost_text(const std::vector<ghost_rec> &track);
-// The track of a ghost text; false for text that is not one, or holds more than max_frames.
-bool parse_ghost(const std::string &text, long max_frames, std::vector<ghost_rec> &track);
+// The best run's figure as text: "COUNT DX DY FACING FRAME" lines, one a run of frames in a row that move
+// alike, DX and DY from the frame before (from 0, 0 for the first).
+std::string ghost_text(const ghost_track &track);
+// Ten hours of play: no real recording comes near it, and a typo cannot ask for billions of frames.
+constexpr long MAX_REPLAY_FRAMES = 10L * 60 * 60 * 1000 / FRAME_MS;
+// A ghost is of one level's best run, which is no longer than the longest replay, ten hours of play; its
+// file is read up to GHOST_MAX_BYTES, far more than a ten-hour run's figure takes, so that reading one
+// costs a few megabytes whatever the state folder holds.
+constexpr long MAX_GHOST_FRAMES = MAX_REPLAY_FRAMES;
+constexpr size_t GHOST_MAX_BYTES = 4u << 20;
+// The track of a ghost text, of at most max_frames (MAX_GHOST_FRAMES, or the best time it goes with);
+// empty when it is one, else why not as "line N: ...".
+std::string parse_ghost(const std::string &text, long max_frames, ghost_track &track);
 
 // The result of a run that is over, as the runner reports it; path is the player's record folded in
 // after every play frame.
@@ -80,8 +89,12 @@ struct result_field {
 std::vector<result_field> result_fields(const run_result &result);
 // The comment lines that end a recording: "# result NAME: VALUE", one a field.
 std::string result_lines(const run_result &result);
-// The result lines found in a replay's text, in their order; none for a replay without them.
-std::vector<result_field> recorded_result(const std::string &replay_text);
-// The first recorded field whose value a run's differs from, as "NAME: recorded R, played P"; empty
-// when every recorded field is the same (a field the recording leaves out is not looked at).
+// The result block of a replay's text, as "# result NAME: VALUE" lines anywhere in it; none for a replay
+// without them. The block must be whole: every field of result_fields once, in its order, each line
+// ending with its newline. Empty when it is (or there is none), else what is wrong with it, naming the
+// field.
+std::string read_result_block(const std::string &replay_text, std::vector<result_field> &fields);
+// The first recorded field whose value a run's differs from, as "NAME: recorded R, played P" with R
+// quoted as files' excerpt does; empty when every recorded field is the same (a field the recording
+// leaves out is not looked at).
 std::string first_difference(const std::vector<result_field> &recorded, const run_result &played);

@@ -16,9 +16,6 @@ struct key_run {
   held_keys keys;
 };
 
-// Ten hours of play: no real recording comes near it, and a typo cannot ask for billions of frames.
-constexpr long MAX_REPLAY_FRAMES = 10L * 60 * 60 * 1000 / FRAME_MS;
-
 // The text has one run per line, "COUNT KEYS", where KEYS is '.' for none or the actions' letters of
 // ACTION_FACTS; '#' starts a comment. The runs
 // are kept as they are written, never expanded, and together hold at most MAX_REPLAY_FRAMES frames.

@@ -182,15 +182,16 @@ int main(int argc, char **argv) {
     usage();
     return EXIT_USAGE;
   }
-  std::vector<ghost_rec> ghost;
+  ghost_track ghost;
   if (!ghost_file.empty()) {
-    file_read got = read_regular_file(ghost_file, TEXT_MAX_BYTES);
+    file_read got = read_regular_file(ghost_file, GHOST_MAX_BYTES);
     if (got.status != READ_OK) {
-      std::fprintf(stderr, "%s: %s\n", ghost_file.c_str(), read_failure(got.status, TEXT_MAX_BYTES).c_str());
+      std::fprintf(stderr, "%s: %s\n", ghost_file.c_str(), read_failure(got.status, GHOST_MAX_BYTES).c_str());
       return EXIT_FAILURE;
     }
-    if (!parse_ghost(got.bytes, MAX_REPLAY_FRAMES, ghost)) {
-      std::fprintf(stderr, "%s: not a ghost's track\n", ghost_file.c_str());
+    std::string why = parse_ghost(got.bytes, MAX_GHOST_FRAMES, ghost);
+    if (!why.empty()) {
+      std::fprintf(stderr, "%s: %s\n", ghost_file.c_str(), why.c_str());
       return EXIT_FAILURE;
     }
   }
@@ -205,6 +206,13 @@ int main(int argc, char **argv) {
   std::string error;
   if (!parse_replay(replay_text, runs, error)) {
     std::fprintf(stderr, "%s:%s\n", names[1].c_str(), error.c_str());
+    return EXIT_FAILURE;
+  }
+  // A recording's result lines are checked against this run's; a block that is not whole checks nothing.
+  std::vector<result_field> recorded;
+  std::string block_fault = read_result_block(replay_text, recorded);
+  if (!block_fault.empty()) {
+    std::fprintf(stderr, "%s: %s\n", names[1].c_str(), block_fault.c_str());
     return EXIT_FAILURE;
   }
   std::string chosen = std::filesystem::absolute(names[0]).lexically_normal().string();
@@ -247,8 +255,6 @@ int main(int argc, char **argv) {
   for (const result_field &f : result_fields(played))
     std::printf("%s: %s\n", f.name.c_str(), f.value.c_str());
   bool ok = shown.pictures_ok(run.counts().frames);
-  // A recording that ends with the game's own result is checked against this run's.
-  std::vector<result_field> recorded = recorded_result(replay_text);
   std::string difference = first_difference(recorded, played);
   if (!recorded.empty() && difference.empty()) std::printf("recording: the same result\n");
   ok = finish_standard_output(TOOL) && ok;
