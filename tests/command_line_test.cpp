@@ -35,6 +35,10 @@ static command_run run_in(const std::string &folder, const std::string &program,
   return {WIFEXITED(raw) ? WEXITSTATUS(raw) : -1, read_text(out), read_text(err)};
 }
 
+static const std::string NOT_PLAIN =
+    " is not a plain file (a pipe, a device or a socket); levels and campaigns are read only from plain "
+    "files.\n";
+
 // The command line's answers before any window: help, version, bad options and names that cannot be
 // played (M26).
 TEST(CommandLine, AnsweredBeforeAnyWindow) {
@@ -69,6 +73,9 @@ TEST(CommandLine, AnsweredBeforeAnyWindow) {
       {"notes.txt", 1, "",
        "keyhop: " + away + "/notes.txt is neither a level (.maz) nor a campaign (.cpn).\n"},
       {"gone.txt", 1, "\n" + away + "/gone.txt does not exits.  ", ""},
+      // M61: a pipe, or a link to a device, given as the level or campaign is answered here too.
+      {"pipe.maz", 1, "", "keyhop: " + away + "/pipe.maz" + NOT_PLAIN},
+      {"zero.cpn", 1, "", "keyhop: " + away + "/zero.cpn" + NOT_PLAIN},
       // Recording and watching: what each needs, and a replay to watch that cannot be played.
       {"level.maz --record", 2, "", "keyhop: --record needs a replay file\n" + usage},
       {"--watch w.rep", 2, "", "keyhop: --watch needs a level or a campaign\n" + usage},
@@ -84,6 +91,10 @@ TEST(CommandLine, AnsweredBeforeAnyWindow) {
        "keyhop: cannot write the recording " + away + "/folder.cpn: it is a folder\n"},
   };
   std::ofstream(away + "/notes.txt") << "not a level\n";
+  std::filesystem::remove(away + "/pipe.maz");
+  ASSERT_EQ(mkfifo((away + "/pipe.maz").c_str(), 0600), 0);
+  std::filesystem::remove(away + "/zero.cpn");
+  std::filesystem::create_symlink("/dev/zero", away + "/zero.cpn");
   std::ofstream(away + "/level.maz") << "a short level, the rest of it empty";
   std::ofstream(away + "/bad.rep") << "5 R\n1 X\n";
   // No best run kept anywhere.
@@ -182,6 +193,19 @@ TEST(CommandLine, ARecordingReplacesOnlyAMissingFileOrAnEarlierRecording) {
   }
   close(sock);
   std::filesystem::remove(sock_path);
+}
+
+// M60: help and the version that cannot be written end with status 1 and say so, as the tools do.
+TEST(CommandLine, LostHelpOrVersionIsAFailure) {
+  for (const char *option : {"--help", "--version"}) {
+    SCOPED_TRACE(option);
+    std::string err = temp_dir() + "/lost-output.txt";
+    int raw = std::system(("env -u DISPLAY timeout " + std::to_string(RUN_LIMIT_S) + " '" + game_dir() +
+                           "/keyhop' " + option + " >/dev/full 2>'" + err + "'")
+                              .c_str());
+    EXPECT_EQ(WIFEXITED(raw) ? WEXITSTATUS(raw) : -1, 1);
+    EXPECT_EQ(read_text(err), "keyhop: standard output cannot be written: No space left on device\n");
+  }
 }
 
 // The help names the keys and the settings file the game would read.

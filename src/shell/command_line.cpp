@@ -2,8 +2,10 @@
 // instead of asking for one.
 #include "shell/command_line.h"
 
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <optional>
 #include <string>
 
@@ -111,14 +113,27 @@ static void print_help() {
     std::printf("Settings (keys, display, sound): %s\n", path.c_str());
 }
 
+// Mended (M60): help and the version printed onto a full disk or a closed output ended with status 0.
+static int finish_standard_output() {
+  if (std::fflush(stdout) == 0 && !std::ferror(stdout)) return 0;
+  std::fprintf(stderr, "keyhop: standard output cannot be written: %s\n", std::strerror(errno));
+  return 1;
+}
+
 // Mended (M26): a level or campaign can be given on the command line, not only chosen in the file selector.
 bool take_command_line(int argc, char **argv, std::optional<std::string> &given, int &status,
                        command_rec &cmd) {
   cmd = read_command_line(argc, argv);
   status = 0;
   switch (cmd.kind) {
-    case COMMAND_HELP: print_help(); return false;
-    case COMMAND_VERSION: std::printf("keyhop %s\n", KEYHOP_VERSION); return false;
+    case COMMAND_HELP:
+      print_help();
+      status = finish_standard_output();
+      return false;
+    case COMMAND_VERSION:
+      std::printf("keyhop %s\n", KEYHOP_VERSION);
+      status = finish_standard_output();
+      return false;
     case COMMAND_BAD:
       std::fprintf(stderr, "keyhop: %s\n%s", cmd.bad.c_str(), USAGE);
       status = EXIT_USAGE;
@@ -142,6 +157,19 @@ bool take_command_line(int argc, char **argv, std::optional<std::string> &given,
   // Mended (M38): a name without an extension opened a window only to show its box; it is answered here.
   if (mode_of(path.c_str()) == MODE_UNKNOWN) {
     std::fprintf(stderr, "keyhop: %s is neither a level (.maz) nor a campaign (.cpn).\n", path.c_str());
+    status = 1;
+    return false;
+  }
+  // Mended (M61): a pipe, a device or a socket given as the level opened the window only to show its box
+  // there, or waited on the pipe; it is answered here, as a missing file is.
+  opened_file opened = open_for_reading(path);
+  file_kind kind = opened.kind;
+  close_file(opened.handle);
+  if (opened.handle >= 0 && kind != FILE_REGULAR) {
+    std::fprintf(stderr,
+                 "keyhop: %s is not a plain file (a pipe, a device or a socket); levels and campaigns are "
+                 "read only from plain files.\n",
+                 path.c_str());
     status = 1;
     return false;
   }
