@@ -4,9 +4,10 @@ datafile between the built one and a broken one, and counts the starts that end 
 
     scripts/swap-datafiles.py [--starts N] [BUILD_DIR]
 
-BUILD_DIR is a configured and built tree (default: build). Each start must end with status 0 or 1, or,
-for the game, which plays on when its datafiles are good, with 143 after the SIGTERM that ends it; a
-start ended by any other signal or status is counted as an abort. The game runs on its own Xvfb.
+BUILD_DIR is a configured and built tree (default: build). Each start is judged by what it printed and
+left: it took the datafile (the runner's result lines, the solver's replay, the icon or the tiles
+written, the game playing on until the SIGTERM that ends it) or refused it with a message naming it;
+a start that did neither, or ended by a signal, is counted as an abort. The game runs on its own Xvfb.
 The suite's DatafileSwap tests run a shorter loop of the same kind."""
 
 import argparse
@@ -95,33 +96,50 @@ def start_xvfb(work):
 
 
 def run_once(args, cwd, env, play_s):
-    proc = subprocess.Popen(args, cwd=cwd, env=env, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+    """One start: its status, what it printed on both outputs, and whether it was still playing when it
+    was ended."""
+    proc = subprocess.Popen(args, cwd=cwd, env=env, stdout=subprocess.PIPE, stderr=subprocess.PIPE)
     try:
-        return proc.wait(timeout=play_s)
+        out, err = proc.communicate(timeout=play_s)
+        return proc.returncode, out + err, False
     except subprocess.TimeoutExpired:
         proc.send_signal(signal.SIGTERM)
-        return proc.wait()
+        out, err = proc.communicate()
+        return proc.returncode, out + err, True
 
 
-def loop(name, args, cwd, datafile, good, broken, starts, env=None, play_s=None, allowed=(0, 1)):
+def judged(took, status, said, playing, datafile):
+    """A start's verdict from what it printed: "took" (took is the tool's own sign of a datafile used),
+    "refused" (a message naming the datafile, status 1), or "abort"."""
+    name = os.path.basename(datafile).encode()
+    if status == 1 and name in said and not playing:
+        return "refused"
+    if playing:
+        return "took" if status in (GAME_TERMINATED, -signal.SIGTERM) else "abort"
+    return "took" if took(status, said) else "abort"
+
+
+def loop(name, args, cwd, datafile, good, broken, starts, took, env=None, play_s=None):
     stop = multiprocessing.Event()
     swapper = multiprocessing.Process(target=swap, args=(datafile, good, broken, stop))
     swapper.start()
     time.sleep(0.05)
-    counts = {}
+    counts = {"took": 0, "refused": 0, "abort": 0}
+    statuses = {}
     began = time.monotonic()
     for _ in range(starts):
-        status = run_once(args, cwd, env, play_s)
-        counts[status] = counts.get(status, 0) + 1
-    took = time.monotonic() - began
+        status, said, playing = run_once(args, cwd, env, play_s)
+        counts[judged(took, status, said, playing, datafile)] += 1
+        statuses[status] = statuses.get(status, 0) + 1
+    seconds = time.monotonic() - began
     stop.set()
     swapper.join()
     os.replace(datafile + ".good", datafile)
-    aborts = sum(n for status, n in counts.items() if status not in allowed)
     shown = ", ".join("%d x %s" % (n, ("signal %d" % -s) if s < 0 else "status %d" % s)
-                      for s, n in sorted(counts.items()))
-    print("%-28s %d starts in %.1f s: %d aborts (%s)" % (name, starts, took, aborts, shown), flush=True)
-    return aborts
+                      for s, n in sorted(statuses.items()))
+    print("%-28s %d starts in %.1f s: %d took the datafile, %d refused it, %d aborts (%s)"
+          % (name, starts, seconds, counts["took"], counts["refused"], counts["abort"], shown), flush=True)
+    return counts["abort"]
 
 
 def main():
@@ -149,28 +167,43 @@ def main():
         os.mkdir(os.path.join(work, "tiles"))
         datafile = os.path.join(work, GRAPHICS)
         level = os.path.join(work, "01-steps.maz")
+        icon = os.path.join(work, "icon.png")
+
+        def icon_written(status, said):
+            written = status == 0 and os.path.exists(icon)
+            if written:
+                os.remove(icon)
+            return written
+
+        # What each tool shows of a datafile it took: the runner its result lines, the solver the replay it
+        # found (with --nodes 1 it mostly misses the waypoints, and says so with status 1), the picture
+        # tools status 0 and their files.
         tools = [
-            ("keyhop-replay", [os.path.join(work, "keyhop-replay"), level, os.path.join(work, "input.rep")]),
+            ("keyhop-replay", [os.path.join(work, "keyhop-replay"), level, os.path.join(work, "input.rep")],
+             lambda status, said: status == 0 and b"\noutcome: quit\n" in b"\n" + said),
             ("keyhop-solve", [os.path.join(work, "keyhop-solve"), "--nodes", "1", level,
-                              os.path.join(work, "goals.way")]),
-            ("keyhop-icon", [os.path.join(build, "tools/icon/keyhop-icon"), datafile, "16",
-                             os.path.join(work, "icon.png")]),
+                              os.path.join(work, "goals.way")],
+             lambda status, said: status in (0, 1) and b"found by keyhop-solve" in said),
+            ("keyhop-icon", [os.path.join(build, "tools/icon/keyhop-icon"), datafile, "16", icon], icon_written),
             ("keyhop-tileset", [os.path.join(build, "tools/tileset/keyhop-tileset"), datafile,
-                                os.path.join(work, "tiles")]),
+                                os.path.join(work, "tiles")],
+             lambda status, said: status == 0 and bool(os.listdir(os.path.join(work, "tiles")))),
         ]
         aborts = 0
-        for name, args in tools:
-            aborts += loop(name, args, work, datafile, graphics, broken_graphics(graphics), opts.starts)
+        for name, args, took in tools:
+            aborts += loop(name, args, work, datafile, graphics, broken_graphics(graphics), opts.starts, took)
         server, display = start_xvfb(work)
         env = dict(os.environ, DISPLAY=display, HOME=work, XDG_CONFIG_HOME=os.path.join(work, "config"),
                    XDG_STATE_HOME=os.path.join(work, "state"), KEYHOP_DISPLAY="window", KEYHOP_SCALE="1",
                    KEYHOP_SOUND="on")
         game = [os.path.join(work, "keyhop"), level]
-        allowed = (0, 1, GAME_TERMINATED, -signal.SIGTERM)
+        # The game shows that it took its datafiles by playing on; a broken sound datafile it takes as
+        # silence, with its message, and plays on too.
+        never = lambda status, said: False  # noqa: E731
         aborts += loop("keyhop (" + GRAPHICS + ")", game, work, datafile, graphics, broken_graphics(graphics),
-                       opts.starts, env, GAME_PLAY_S, allowed)
+                       opts.starts, never, env, GAME_PLAY_S)
         aborts += loop("keyhop (" + SOUND + ")", game, work, os.path.join(work, SOUND), sounds,
-                       broken_sounds(sounds), opts.starts, env, GAME_PLAY_S, allowed)
+                       broken_sounds(sounds), opts.starts, never, env, GAME_PLAY_S)
         return 1 if aborts else 0
     finally:
         if server is not None:
