@@ -193,7 +193,7 @@ TEST(Recording, ARecordingIsWrittenWholeOrNotAtAll) {
             "5 L\n# result outcome: quit\n");
   std::vector<std::string> names;
   for (const auto &entry : std::filesystem::directory_iterator(folder))
-    names.push_back(entry.path().filename());
+    names.push_back(entry.path().filename().string());
   std::sort(names.begin(), names.end());
   EXPECT_EQ(names, (std::vector<std::string>{"run.rep", "taken.rep"}));
   for (const std::string &bad : {folder + "/missing/run.rep", folder + "/taken.rep"}) {

@@ -9,4 +9,6 @@ std::string start_failure_reason(const char *library_error) {
   return "the graphics library did not start and gave no reason";
 }
 
+// Windows keeps the desktop while the game runs and the loss is never noted, so these words are not
+// shown there; the program's end asks for them only after a loss.
 std::string display_loss_words() { return "the display went away; the game ends"; }

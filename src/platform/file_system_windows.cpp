@@ -16,6 +16,15 @@
 //
 #include "platform/file_system.h"
 
+// Every file the C library opens, and the standard streams, in binary mode from the program's start, as
+// on Linux: a line ends in "\n" alone, so that the messages, the tools' output and every file written
+// are the same bytes on both. Set here, in the file calls every program of the game links.
+static const bool binary_files = [] {
+  _fmode = _O_BINARY;
+  for (FILE *stream : {stdin, stdout, stderr}) _setmode(_fileno(stream), _O_BINARY);
+  return true;
+}();
+
 opened_file open_for_reading(const std::string &path) {
   // Folders open only with backup semantics; others may go on writing, renaming or removing the file
   // while the game reads it, as on Linux.

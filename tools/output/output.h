@@ -22,6 +22,9 @@ bool close_output(FILE *file, std::string &error);
 // that a failed write leaves no half file under the name.
 bool write_output_file(const std::string &path, const std::string &contents, std::string &error);
 
+// "cannot be written", with the system's reason for the error number when there is one (0 for none).
+std::string cannot_write(int error_number);
+
 // Flushes and closes standard output at the end of a tool's run; false, after a message naming tool on
 // standard error, when what was printed did not all reach it.
 bool finish_standard_output(const char *tool);
