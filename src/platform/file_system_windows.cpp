@@ -62,6 +62,44 @@ void close_file(int handle) {
   if (handle >= 0) _close(handle);
 }
 
+// A reparse point is Windows' symbolic link (or a junction); a name the system gives a device, such as
+// NUL or CON, opens as a character device, and a pipe's name as a pipe.
+path_look look_at_path(const std::string &path) {
+  DWORD a = GetFileAttributesA(path.c_str());
+  if (a == INVALID_FILE_ATTRIBUTES) {
+    int error = errno_of(GetLastError());
+    return {error == ENOENT ? PATH_MISSING : PATH_UNKNOWN, error};
+  }
+  if ((a & FILE_ATTRIBUTE_REPARSE_POINT) != 0) return {PATH_LINK, 0};
+  if ((a & FILE_ATTRIBUTE_DIRECTORY) != 0) return {PATH_FOLDER, 0};
+  HANDLE h = CreateFileA(path.c_str(), 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                         OPEN_EXISTING, FILE_FLAG_OPEN_REPARSE_POINT, nullptr);
+  if (h == INVALID_HANDLE_VALUE) return {PATH_REGULAR, 0};
+  DWORD type = GetFileType(h);
+  CloseHandle(h);
+  return {type == FILE_TYPE_DISK   ? PATH_REGULAR
+          : type == FILE_TYPE_PIPE ? PATH_PIPE
+          : type == FILE_TYPE_CHAR ? PATH_DEVICE
+                                   : PATH_UNKNOWN,
+          0};
+}
+
+// One file is one volume's serial number and one file index, however it is named.
+static bool identity_of(const std::string &path, BY_HANDLE_FILE_INFORMATION &info) {
+  HANDLE h = CreateFileA(path.c_str(), 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                         OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+  if (h == INVALID_HANDLE_VALUE) return false;
+  bool known = GetFileInformationByHandle(h, &info) != 0;
+  CloseHandle(h);
+  return known;
+}
+
+bool same_file(const std::string &a, const std::string &b) {
+  BY_HANDLE_FILE_INFORMATION ia, ib;
+  return identity_of(a, ia) && identity_of(b, ib) && ia.dwVolumeSerialNumber == ib.dwVolumeSerialNumber &&
+         ia.nFileIndexHigh == ib.nFileIndexHigh && ia.nFileIndexLow == ib.nFileIndexLow;
+}
+
 bool path_exists(const std::string &path) {
   return GetFileAttributesA(path.c_str()) != INVALID_FILE_ATTRIBUTES;
 }

@@ -72,7 +72,8 @@ void unlock_folder(int lock) {
 
 // A temporary file beside the old one, written through to the disk, then moved over it: a reader sees
 // either the old file or the new one, never a part of either.
-bool replace_file(const std::string &folder, const std::string &name, const std::string &text) {
+// A file's sharing is the folder's on Windows: the new file takes the folder's permissions either way.
+bool replace_file(const std::string &folder, const std::string &name, const std::string &text, bool) {
   std::string temp;
   HANDLE h = create_new_file(folder + "\\" + name, GENERIC_WRITE, 0, FILE_ATTRIBUTE_NORMAL, temp);
   if (h == INVALID_HANDLE_VALUE) return false;
