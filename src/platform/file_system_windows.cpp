@@ -8,7 +8,6 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <filesystem>
 #include <string>
 
 // The system's headers before the platform's own.
@@ -194,26 +193,4 @@ sealed_bytes::~sealed_bytes() {
   if (fd_ < 0) return;
   _close(fd_);
   DeleteFileA(path_.c_str());
-}
-
-path_look look_at_path(const std::string &path) {
-  std::error_code error;
-  std::filesystem::file_status st = std::filesystem::symlink_status(path, error);
-  if (error && st.type() != std::filesystem::file_type::not_found) return {PATH_UNKNOWN, error.value()};
-  switch (st.type()) {
-    case std::filesystem::file_type::not_found: return {PATH_MISSING, ENOENT};
-    case std::filesystem::file_type::regular: return {PATH_REGULAR, 0};
-    case std::filesystem::file_type::symlink: return {PATH_LINK, 0};
-    case std::filesystem::file_type::directory: return {PATH_FOLDER, 0};
-    case std::filesystem::file_type::fifo: return {PATH_PIPE, 0};
-    case std::filesystem::file_type::block:
-    case std::filesystem::file_type::character: return {PATH_DEVICE, 0};
-    case std::filesystem::file_type::socket: return {PATH_SOCKET, 0};
-    default: return {PATH_UNKNOWN, 0};
-  }
-}
-
-bool same_file(const std::string &a, const std::string &b) {
-  std::error_code error;
-  return std::filesystem::equivalent(a, b, error) && !error;
 }
