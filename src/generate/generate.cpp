@@ -205,6 +205,10 @@ class builder {
     return SIDE_NONE;
   }
   static bool across(side s) { return s == SIDE_LEFT || s == SIDE_RIGHT; }
+  // Whether a shaft comes into or leaves the room.
+  static bool upright(const room_rec &room) {
+    return room.in == SIDE_UP || room.in == SIDE_DOWN || room.out == SIDE_UP || room.out == SIDE_DOWN;
+  }
 
   void set_rooms(const std::vector<std::pair<int, int>> &way) {
     rooms_.assign(way.size(), room_rec{});
@@ -254,10 +258,8 @@ class builder {
               std::clamp(before.fill + random_.range(-rule_.floor_step, rule_.floor_step), 1, FILL_MOST);
         }
       }
-      bool upright =
-          room.in == SIDE_UP || room.in == SIDE_DOWN || room.out == SIDE_UP || room.out == SIDE_DOWN;
       int spare = room.stand() - room.r0 + 1 - (HEADROOM + 1);
-      if (!upright && spare > 0 && random_.percent(40)) room.lowered = random_.range(1, spare);
+      if (!upright(room) && spare > 0 && random_.percent(40)) room.lowered = random_.range(1, spare);
     }
     for (size_t p = 0; p + 1 < rooms_.size(); p++) {
       room_rec &a = rooms_[p];
@@ -270,7 +272,8 @@ class builder {
         continue;
       }
       if (joint.kind == JOINT_DOOR) continue;
-      bool level = a.fill == b.fill;
+      // A chasm needs the floors on both sides of the wall, which a shaft there would cut.
+      bool level = a.fill == b.fill && !upright(a) && !upright(b);
       int roll = random_.range(0, 99);
       if (level && a.fill >= 2 && roll < 30)
         joint.kind = JOINT_CHASM;
@@ -333,9 +336,7 @@ class builder {
         fill_rect(wall, std::max(left.r0 + left.lowered, right.r0 + right.lowered), wall, low, T_EMPTY);
         break;
       case JOINT_TUNNEL: {
-        bool clear =
-            !(left.out == SIDE_UP || left.out == SIDE_DOWN || left.in == SIDE_UP || left.in == SIDE_DOWN ||
-              right.out == SIDE_UP || right.out == SIDE_DOWN || right.in == SIDE_UP || right.in == SIDE_DOWN);
+        bool clear = !upright(left) && !upright(right);
         fill_rect(wall, high - TUNNEL_ROWS + 1, wall, low, T_EMPTY);
         if (clear) {
           fill_rect(wall - TUNNEL_REACH, left.r0, wall - 1, high - TUNNEL_ROWS, ROCK);
@@ -351,7 +352,8 @@ class builder {
       case JOINT_CHASM: {
         int width = random_.range(rule_.chasm_least, rule_.chasm_most);
         int from = wall - (width - 1) / 2, to = from + width - 1;
-        fill_rect(wall, high - DOORWAY_ROWS + 1, wall, low, T_EMPTY);
+        // Open to the rooms' ceilings, so that nothing cuts the jump across short.
+        fill_rect(wall, std::max(left.r0 + left.lowered, right.r0 + right.lowered), wall, low, T_EMPTY);
         fill_rect(from, high + 1, to, left.r1, T_EMPTY);
         if (random_.percent(rule_.chasm_spikes))
           for (int c = from; c <= to; c++) set(c, left.r1, T_SPIKE);
@@ -488,7 +490,7 @@ class builder {
       pickups_.push_back({static_cast<size_t>(&room - rooms_.data()), c + 2, row - 1});
       return;
     }
-    int col = landing_column(static_cast<size_t>(&room - rooms_.data()));
+    int col = first_footing(static_cast<size_t>(&room - rooms_.data()));
     set(col, room.stand(), code);
     pickups_.push_back({static_cast<size_t>(&room - rooms_.data()), col, room.stand()});
   }
@@ -503,11 +505,23 @@ class builder {
     return shaft ? room.c1 - (room.in == SIDE_UP ? SHAFT_W / 2 : SHAFT_W) : room.c1 - 1;
   }
 
+  // The first column of room p, from where the player comes in, with two cells of floor to stand on:
+  // past a chasm, or where a shaft lets the player down.
+  int first_footing(size_t p) const {
+    const room_rec &room = rooms_[p];
+    int col = landing_column(p);
+    if (room.in == SIDE_UP) return col;
+    int step = entry_side(p) == SIDE_LEFT ? 1 : -1;
+    auto footing = [&](int c) { return is_solid(at(c, room.stand() + 1)) && !is_solid(at(c, room.stand())); };
+    for (int c = col; c >= room.c0 && c <= room.c1; c += step)
+      if (footing(c) && footing(c + step)) return c;
+    return col;
+  }
+
   void place_ammo(size_t p) {
     room_rec &room = rooms_[p];
-    int col = landing_column(p);
-    col += entry_side(p) == SIDE_LEFT ? 1 : -1;
-    if (at(col, room.stand()) != T_EMPTY || at(col, room.stand() + 1) == T_EMPTY) return;
+    int col = first_footing(p) + (entry_side(p) == SIDE_LEFT ? 1 : -1);
+    if (at(col, room.stand()) != T_EMPTY || !is_solid(at(col, room.stand() + 1))) return;
     set(col, room.stand(), T_AMMO);
     pickups_.push_back({p, col, room.stand()});
   }
@@ -548,10 +562,10 @@ class builder {
           out_.route.push_back(
               {false, false, it->first, it->second - 1, it->first + LEDGE_W - 1, it->second - 1});
       }
-      int col = landing_column(p + 1);
-      out_.route.push_back({false, false, std::min(col, col + (entry_side(p + 1) == SIDE_LEFT ? 1 : -1)),
-                            next.stand(), std::max(col, col + (entry_side(p + 1) == SIDE_LEFT ? 1 : -1)),
-                            next.stand()});
+      int col = first_footing(p + 1);
+      int step = entry_side(p + 1) == SIDE_LEFT ? 1 : -1;
+      out_.route.push_back(
+          {false, false, std::min(col, col + step), next.stand(), std::max(col, col + step), next.stand()});
     }
     out_.route.push_back({true, false, 0, 0, 0, 0});
   }

@@ -24,11 +24,11 @@ static_assert(CHECK_TRIES < (1 << DAILY_SEED_SHIFT), "the seeds tried for a day 
 bool make_checked_level(uint64_t seed, difficulty d, const std::string &path,
                         const std::function<bool(const std::string &bytes, std::string &why)> &write,
                         const std::function<void(uint64_t seed, const solve_result &solved)> &skipped,
-                        checked_level &out, std::string &why) {
+                        checked_level &out, std::string &why, int tries) {
   static generated_level level;
   solve_options budget;
   budget.nodes = CHECK_NODES;
-  for (int tried = 0; tried < CHECK_TRIES; tried++, seed++) {
+  for (int tried = 0; tried < tries; tried++, seed++) {
     generate_level(seed, d, level);
     out.seed = seed;
     out.bytes = generated_level_bytes(level);
@@ -44,7 +44,8 @@ bool make_checked_level(uint64_t seed, difficulty d, const std::string &path,
     if (out.solved.won) return true;
     skipped(seed, out.solved);
   }
-  why = "no level of " + std::to_string(CHECK_TRIES) + " seeds was won within the solver's budget";
+  why = tries == 1 ? "seed " + std::to_string(seed - 1) + " gave no level the solver won within its budget"
+                   : "no level of " + std::to_string(tries) + " seeds was won within the solver's budget";
   return false;
 }
 

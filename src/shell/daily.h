@@ -27,11 +27,11 @@ struct checked_level {
 // Generates the level of seed, and of the seeds after it while one is not won: each is written to path
 // by write, which says why not in its string when it cannot, and solved along its route; skipped hears of
 // every seed given up. The library, the datafile and a screen must be started, as for the solver.
-// False when a write fails (why says so) or no seed of CHECK_TRIES is won.
+// False when a write fails (why says so) or none of tries seeds is won.
 bool make_checked_level(uint64_t seed, difficulty d, const std::string &path,
                         const std::function<bool(const std::string &bytes, std::string &why)> &write,
                         const std::function<void(uint64_t seed, const solve_result &solved)> &skipped,
-                        checked_level &out, std::string &why);
+                        checked_level &out, std::string &why, int tries = CHECK_TRIES);
 
 struct calendar_date {
   int year, month, day;

@@ -18,7 +18,7 @@
 
 namespace {
 
-// A seed is a decimal number of 64 bits at most.
+// A seed, or a count, is a decimal number of 64 bits at most.
 bool read_seed(const char *text, uint64_t &seed) {
   if (text[0] < '0' || text[0] > '9') return false;
   errno = 0;
@@ -59,13 +59,25 @@ bool start_for_solver(const char *argv0) {
 
 int generate_command(int argc, char **argv) {
   difficulty d = DIFFICULTY_NORMAL;
+  int tries = CHECK_TRIES;
   int i = 2;
-  if (i + 1 < argc && std::strcmp(argv[i], "--difficulty") == 0) {
-    if (!difficulty_of(argv[i + 1], d)) {
-      std::cerr << "keyhop-level: the difficulty is easy, normal or hard, not '" << argv[i + 1] << "'\n";
-      return EXIT_FAILURE;
+  for (; i + 1 < argc && argv[i][0] == '-'; i += 2) {
+    if (std::strcmp(argv[i], "--difficulty") == 0) {
+      if (!difficulty_of(argv[i + 1], d)) {
+        std::cerr << "keyhop-level: the difficulty is easy, normal or hard, not '" << argv[i + 1] << "'\n";
+        return EXIT_FAILURE;
+      }
+    } else if (std::strcmp(argv[i], "--tries") == 0) {
+      uint64_t n;
+      if (!read_seed(argv[i + 1], n) || n < 1 || n > CHECK_TRIES) {
+        std::cerr << "keyhop-level: --tries takes a whole number from 1 to " << CHECK_TRIES << ", not '"
+                  << argv[i + 1] << "'\n";
+        return EXIT_FAILURE;
+      }
+      tries = static_cast<int>(n);
+    } else {
+      return -1;
     }
-    i += 2;
   }
   if (argc - i != 2) return -1;
   uint64_t seed;
@@ -81,25 +93,29 @@ int generate_command(int argc, char **argv) {
     why = out_path + ": " + why;
     return false;
   };
-  auto skipped = [](uint64_t given_up, const solve_result &solved) {
-    std::cerr << "keyhop-level: seed " << given_up << ": no win found within " << CHECK_NODES
-              << " nodes for waypoint " << solved.waypoints.size() << "; trying seed " << given_up + 1
-              << "\n";
+  int given_up = 0;
+  auto skipped = [&given_up, tries](uint64_t seed_given_up, const solve_result &solved) {
+    std::cerr << "keyhop-level: seed " << seed_given_up << ": no win found within " << CHECK_NODES
+              << " nodes for waypoint " << solved.waypoints.size();
+    if (++given_up < tries) std::cerr << "; trying seed " << seed_given_up + 1;
+    std::cerr << "\n";
   };
   checked_level checked;
   std::string why;
-  if (!make_checked_level(seed, d, out_path, write, skipped, checked, why)) {
-    std::cerr << "keyhop-level: " << why << "\n";
-    return EXIT_FAILURE;
-  }
+  bool won = make_checked_level(seed, d, out_path, write, skipped, checked, why, tries);
+  // The waypoints of the last level written, won or not, for a look at it with keyhop-solve.
   static generated_level level;
   generate_level(checked.seed, d, level);
-  std::string replay_path = beside(out_path, ".rep"), way_path = beside(out_path, ".way");
+  std::string replay_path = beside(out_path, ".rep"), way_path = beside(out_path, ".way"), way_why;
+  bool way_written = write_output_file(way_path, route_text(level.route), way_why);
+  if (!won || !way_written) {
+    std::cerr << "keyhop-level: " << (won ? way_why : why) << "\n";
+    return EXIT_FAILURE;
+  }
   std::string replay = "# keyhop-level generate: the solver's winning run of seed " +
                        std::to_string(checked.seed) + ", " + difficulty_name(d) + ", " +
                        std::to_string(checked.solved.frames) + " frames\n" + checked.solved.runs;
-  if (!write_output_file(replay_path, replay, why) ||
-      !write_output_file(way_path, route_text(level.route), why)) {
+  if (!write_output_file(replay_path, replay, why)) {
     std::cerr << "keyhop-level: " << why << "\n";
     return EXIT_FAILURE;
   }
