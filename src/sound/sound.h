@@ -1,4 +1,5 @@
-// Sound effects: the sound datafile, the library's digital driver, and a frame's events played.
+// Sound effects: the sound datafile, the library's digital driver, and a frame's events played together
+// without clipping.
 #pragma once
 
 #include <allegro.h>
@@ -30,7 +31,9 @@ DATAFILE *load_sound_datafile(const char *name);
 void start_sound(bool on, int volume);
 // True once start_sound found something to play through.
 bool sound_started();
-// Plays the sample of every event set in events, each from its start.
+// Plays the sample of every event set in events, each from its start. A lone sample plays at the
+// volume; when the peaks still to come of the playing ones and the new ones would add up past -0.5 dB
+// of full scale, all of them turn down together to fit under it.
 void play_sounds(uint32_t events);
 // A new volume (of VOLUME_MAX) for every effect from now on, heard at once in the key's sound; with sound
 // not started and a volume above 0, start_sound is tried first.

@@ -190,8 +190,9 @@ TEST_F(Mixing, VolumeScalesTheSoundAndOffOrZeroOpenNothing) {
   }
 }
 
-// Every built sound sits centred on silence, peaks between -3 and -1 dB of full scale, and begins and
-// ends at silence, so none clicks when it starts or stops, or over the mixer's other voices.
+// Every built sound sits centred on silence, peaks between -1 and -0.1 dB of full scale (the game plays
+// it lower by its volume), and begins and ends at silence, so none clicks when it starts or stops, or
+// over the mixer's other voices.
 TEST_F(Mixing, EachSoundIsCentredPeaksJustUnderFullScaleAndStartsAndEndsSilent) {
   constexpr double FULL = 32768;
   for (int e = 0; e < EVENT_COUNT; e++) {
@@ -202,8 +203,8 @@ TEST_F(Mixing, EachSoundIsCentredPeaksJustUnderFullScaleAndStartsAndEndsSilent) 
     for (int16_t v : s) sum += v;
     EXPECT_LT(std::fabs(sum / (double)s.size()) / FULL, 0.005) << "DC offset";
     const double peak_db = 20 * std::log10(peak(s) / FULL);
-    EXPECT_GE(peak_db, -3.0);
-    EXPECT_LE(peak_db, -1.0);
+    EXPECT_GE(peak_db, -1.0);
+    EXPECT_LE(peak_db, -0.1);
     EXPECT_LE(std::abs((int)s.front()), FULL / 1000);
     EXPECT_LE(std::abs((int)s.back()), FULL / 1000);
   }

@@ -29,15 +29,16 @@
 namespace {
 
 constexpr int RATE = SOUND_RATE;
-constexpr double FULL_SCALE = 32768;  // what 0 dB stands for; -1 dB lies well inside 16 bits
+constexpr double FULL_SCALE = 32768;  // what 0 dB stands for; -0.1 dB lies inside 16 bits
 constexpr int PERCENT = 100;
 constexpr double MS_PER_S = 1000.0;
 constexpr int LONGEST_MS = 1500;  // an effect is short; a jingle at most this long
 constexpr uint32_t NOISE_SEED = 12345;
 constexpr double DB_PER_DECADE = 20.0;
-// Every sound peaks in this range: loud enough over the game's mixer, short of clipping in it.
-constexpr double PEAK_DB_LOWEST = -3.0;
-constexpr double PEAK_DB_HIGHEST = -1.0;
+// Every sound peaks in this range, just under full scale: the game's default volume, 80 of 100, plays it
+// 2 dB lower, from -3 to -2 dB of full scale, and the volume's top leaves it as it is.
+constexpr double PEAK_DB_LOWEST = -1.0;
+constexpr double PEAK_DB_HIGHEST = -0.1;
 
 enum class waveform { square, triangle, sine, saw, noise };
 
@@ -122,7 +123,7 @@ sound_desc read_desc(const std::filesystem::path &path) {
     } else if (name == "peak") {
       d.peak_db = number(0);
       if (d.peak_db < PEAK_DB_LOWEST || d.peak_db > PEAK_DB_HIGHEST)
-        fail(where + ": a peak runs from -3 to -1 dB of full scale");
+        fail(where + ": a peak runs from -1 to -0.1 dB of full scale");
     } else {
       fail(where + ": unknown setting '" + name + "'");
     }
