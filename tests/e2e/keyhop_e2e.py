@@ -292,7 +292,11 @@ class Server:
             number += chunk
         os.close(read_end)
         self.display = ":" + number.decode().strip()
-        self.env = dict(os.environ, DISPLAY=self.display)
+        # Whatever the programs of a case keep at run time, a sound server's library among them, goes into
+        # the case's own folder, and a machine without the variable set gets nothing left in its TMPDIR.
+        runtime = os.path.join(workdir, "runtime")
+        os.makedirs(runtime, mode=0o700, exist_ok=True)
+        self.env = dict(os.environ, DISPLAY=self.display, XDG_RUNTIME_DIR=runtime)
         wait_for("the X server to answer", lambda: self.run(["xdpyinfo"], check=False).returncode == 0,
                  SERVER_START_S)
         # Repeated key presses would reach the file selector as extra letters.
@@ -349,9 +353,12 @@ class Game:
         self.own_server = server is None
         self.server = Server(workdir, screen) if server is None else server
         self.held_keys = []
-        # Saved campaign progress lives in the run's folder: every case starts without any.
+        # Saved campaign progress lives in the run's folder: every case starts without any. The game's
+        # sound goes to a device that plays nothing, through the sound system alone, unless the case
+        # gives it one of its own: no case needs a sound server or a sound card.
         env = {**self.server.env, "KEYHOP_DISPLAY": "window", "KEYHOP_SCALE": "1",
-               "XDG_STATE_HOME": os.path.join(workdir, "state"), **args.extra_env, **(env or {})}
+               "XDG_STATE_HOME": os.path.join(workdir, "state"), "ALSA_CONFIG_PATH": null_sound(workdir),
+               **args.extra_env, **(env or {})}
         if program is None:
             self.folder = os.path.join(workdir, "g")
             os.makedirs(self.folder, exist_ok=True)
@@ -1022,6 +1029,15 @@ ALSA_TO_FILE = """pcm.!default {
 """
 # A device that cannot be opened on any machine.
 ALSA_NO_DEVICE = "pcm.!default { type hw card 31 }\n"
+ALSA_NULL = "pcm.!default { type null }\n"
+
+
+def null_sound(workdir):
+    """A sound system set-up whose default device takes the sound and plays nothing."""
+    config = os.path.join(workdir, "asound-null.conf")
+    with open(config, "w") as f:
+        f.write(ALSA_NULL)
+    return config
 
 
 def prepare_sound(args, workdir, what):
