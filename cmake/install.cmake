@@ -45,10 +45,23 @@ foreach(tool keyhop-level keyhop-replay keyhop-solve)
   install(PROGRAMS ${CMAKE_BINARY_DIR}/packaging/${tool} DESTINATION ${KEYHOP_INSTALL_BIN_DIR})
 endforeach()
 
-# The software centres' metadata. The project has no web address of its own yet: keyhop.example stands in
-# for it, and the component's id is that address reversed.
-set(KEYHOP_HOME_DOMAIN keyhop.example CACHE STRING "The project's web address, for the metadata")
-set(KEYHOP_HOME_URL https://${KEYHOP_HOME_DOMAIN}/)
+# The software centres' metadata. The component's id is the project's domain reversed; it has none of its
+# own yet, and keyhop.example stands in for it there. A homepage, and the screenshot on it, go into the
+# metadata only when KEYHOP_HOME_URL names a site that exists: the validator fetches both, and takes a
+# screenshot only from the web.
+set(KEYHOP_HOME_DOMAIN keyhop.example CACHE STRING "The project's domain, reversed into the metadata's id")
+set(KEYHOP_HOME_URL "" CACHE STRING "The project's web site, ending in /, when it has one")
+set(KEYHOP_WEB_METADATA "")
+if(KEYHOP_HOME_URL)
+  string(CONCAT KEYHOP_WEB_METADATA
+         "  <url type=\"homepage\">${KEYHOP_HOME_URL}</url>\n"
+         "  <screenshots>\n"
+         "    <screenshot type=\"default\">\n"
+         "      <caption>The campaign's last level in play</caption>\n"
+         "      <image>${KEYHOP_HOME_URL}docs/images/screenshot.png</image>\n"
+         "    </screenshot>\n"
+         "  </screenshots>\n")
+endif()
 string(REPLACE "." ";" home_parts ${KEYHOP_HOME_DOMAIN})
 list(REVERSE home_parts)
 list(JOIN home_parts "." KEYHOP_APP_ID)
@@ -56,3 +69,16 @@ set(KEYHOP_APP_ID ${KEYHOP_APP_ID}.keyhop)
 configure_file(${CMAKE_SOURCE_DIR}/packaging/keyhop.metainfo.xml.in
                ${CMAKE_BINARY_DIR}/packaging/${KEYHOP_APP_ID}.metainfo.xml @ONLY)
 install(FILES ${CMAKE_BINARY_DIR}/packaging/${KEYHOP_APP_ID}.metainfo.xml DESTINATION share/metainfo)
+# The metadata validates both ways: with the validator's network checks, which fetch every address it
+# names, and without them.
+find_program(APPSTREAMCLI appstreamcli)
+if(KEYHOP_TESTS AND APPSTREAMCLI)
+  foreach(way net no_net)
+    set(flags "")
+    if(way STREQUAL "no_net")
+      set(flags --no-net)
+    endif()
+    add_test(NAME metainfo_validates_${way}
+             COMMAND ${APPSTREAMCLI} validate ${flags} ${CMAKE_BINARY_DIR}/packaging/${KEYHOP_APP_ID}.metainfo.xml)
+  endforeach()
+endif()

@@ -68,7 +68,14 @@ metainfo=("$root"/usr/share/metainfo/*.metainfo.xml)
 desktop=("$root"/usr/share/applications/*.desktop)
 [ ${#metainfo[@]} -eq 1 ] || fail "expected one metainfo file, found ${#metainfo[@]}"
 [ ${#desktop[@]} -ge 1 ] || fail "no desktop entry"
-for f in "${metainfo[@]}"; do appstreamcli validate --no-net "$f" >/dev/null || fail "$f is not valid"; done
+for f in "${metainfo[@]}"; do
+  appstreamcli validate "$f" >/dev/null || fail "$f is not valid, or names an address that cannot be fetched"
+  appstreamcli validate --no-net "$f" >/dev/null || fail "$f is not valid"
+done
+# A homepage in the package's control file only where the metadata has the same one.
+homepage=$(sed -n 's/^Homepage: *//p' debian/control)
+site=$(sed -n 's|.*<url type="homepage">\(.*\)</url>.*|\1|p' "${metainfo[0]}")
+[ "$homepage" = "$site" ] || fail "debian/control's Homepage '$homepage' is not the metadata's homepage '$site'"
 for f in "${desktop[@]}"; do desktop-file-validate "$f" || fail "$f is not valid"; done
 
 # One version: the project's, in the package, the program, the metadata and every manual page.
