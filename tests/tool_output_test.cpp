@@ -186,8 +186,8 @@ TEST(ToolOutput, SymbolicLinksAreWrittenThrough) {
   EXPECT_EQ(read_text(dir + "/levels/shot.png").substr(1, 3), "PNG");
 }
 
-// --help is the usage on standard output with status 0, --version the project's version; a wrong
-// command line is still the usage on standard error with status 2.
+// --help (or -h, as the game takes it) is the usage on standard output with status 0, --version (-V)
+// the project's version; a wrong command line is still the usage on standard error with status 2.
 TEST(ToolOutput, HelpAndVersion) {
   std::string dir = temp_dir();
   for (const char *tool :
@@ -200,6 +200,11 @@ TEST(ToolOutput, HelpAndVersion) {
     run_result version = run_tool(dir, tool, "--version");
     EXPECT_EQ(version.status, 0);
     EXPECT_EQ(version.out, std::string(tool) + " " + KEYHOP_PROJECT_VERSION + "\n");
+    for (const auto &[short_form, answer] : {std::pair{"-h", help}, std::pair{"-V", version}}) {
+      run_result shorter = run_tool(dir, tool, short_form);
+      EXPECT_EQ(shorter.status, 0) << short_form;
+      EXPECT_EQ(shorter.out, answer.out) << short_form;
+    }
     run_result wrong = run_tool(dir, tool, "--no-such-option a b c d");
     EXPECT_EQ(wrong.status, 2);
     EXPECT_EQ(wrong.out, "");

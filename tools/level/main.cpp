@@ -21,14 +21,14 @@ constexpr const char *USAGE =
     "       keyhop-level dump LEVEL.maz [LEVEL.lvl]\n"
     "       keyhop-level generate [--difficulty easy|normal|hard] [--tries N] SEED OUT.maz\n"
     "       keyhop-level check [--nodes N] LEVEL.maz\n"
-    "  --strict  a warning about the level is an error, and no level file is written\n"
+    "  --strict       a warning about the level is an error, and no level file is written\n"
     "  generate makes a level from a whole-number SEED (normal by default) that the solver\n"
     "  wins, trying the seeds after SEED, N of them in all (20 by default), while it does\n"
     "  not; the winning run goes beside it to OUT.rep and the waypoints of its way to OUT.way\n"
     "  check looks for a win with the solver, N states a goal at most (300000 by default),\n"
     "  and writes the run it finds beside the level, LEVEL.solved.rep, and its par, LEVEL.par\n"
-    "  --help    show this help and leave\n"
-    "  --version show the version and leave\n";
+    "  -h, --help     show this help and leave\n"
+    "  -V, --version  show the version and leave\n";
 
 int build(const std::string &in_path, const std::string &out_path, bool strict) {
   file_read read = read_regular_file(in_path, TEXT_MAX_BYTES);

@@ -40,8 +40,9 @@ bool finish_standard_output(const char *tool) {
 int answer_help_or_version(int argc, char **argv, const char *tool, const char *usage) {
   for (int i = 1; i < argc; i++) {
     std::string arg = argv[i];
-    if (arg != "--help" && arg != "--version") continue;
-    if (arg == "--help") {
+    // The short forms as the game takes them.
+    if (arg != "--help" && arg != "-h" && arg != "--version" && arg != "-V") continue;
+    if (arg == "--help" || arg == "-h") {
       std::fputs(usage, stdout);
     } else {
       std::printf("%s %s\n", tool, KEYHOP_VERSION);

@@ -29,6 +29,6 @@ std::string cannot_write(int error_number);
 // standard error, when what was printed did not all reach it.
 bool finish_standard_output(const char *tool);
 
-// When --help or --version is among the arguments: prints usage or "TOOL VERSION" on standard output
+// When --help or --version (-h, -V) is among the arguments: prints usage or "TOOL VERSION" on standard output
 // and returns the status to end with (1 when that output is lost). -1 when neither is given.
 int answer_help_or_version(int argc, char **argv, const char *tool, const char *usage);

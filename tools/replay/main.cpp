@@ -41,8 +41,8 @@ constexpr const char *USAGE =
     "  --timer            draw the level's time in the status bar, as the game's timer setting does\n"
     "  --ghost GHOST      draw the figure of a best run's GHOST file in every level, as the game's\n"
     "                     ghost setting does\n"
-    "  --help             show this help and leave\n"
-    "  --version          show the version and leave\n"
+    "  -h, --help         show this help and leave\n"
+    "  -V, --version      show the version and leave\n"
     "A REPLAY that ends with the game's result lines (\"# result NAME: VALUE\") is checked against them.\n";
 
 void usage() { std::fputs(USAGE, stderr); }

@@ -21,8 +21,8 @@ constexpr const char *USAGE =
     "  those cells), the same with 'air' after it (anywhere in them), or 'exit'. Without\n"
     "  them the solver goes for the keys, doors and exit in an order of its own.\n"
     "  The replay goes to standard output.\n"
-    "  --help     show this help and leave\n"
-    "  --version  show the version and leave\n";
+    "  -h, --help     show this help and leave\n"
+    "  -V, --version  show the version and leave\n";
 
 void usage() { std::fputs(USAGE, stderr); }
 
