@@ -45,9 +45,20 @@ void start_directory(const char *argv0, char *dir) {
 
 bool init_all(const char *given, game_config &config, std::string &chosen, run_outcome &ended) {
   // Mended (M11): without a display the library does not start, and its drivers crashed; now it is a message.
-  if (install_allegro(SYSTEM_AUTODETECT, &errno, atexit) != 0) {
+  errno = 0;
+  int started = install_allegro(SYSTEM_AUTODETECT, &errno, atexit);
+  int error = errno;
+  // One start in 520, with four games starting at once, failed without a word from the library though the
+  // display answered, and the cause could not be made to show again. A start that fails so is tried once
+  // more, and a second failure says what the system reported last.
+  if (started != 0 && allegro_error[0] == '\0' && display_answers()) {
+    errno = 0;
+    started = install_allegro(SYSTEM_AUTODETECT, &errno, atexit);
+    error = errno;
+  }
+  if (started != 0) {
     // Mended (M12): the library's reason is empty without a display; the reason is then asked of X.
-    ended = {RUN_FAULT, 1, "Cannot start the game: " + start_failure_reason(allegro_error) + "\n", ""};
+    ended = {RUN_FAULT, 1, "Cannot start the game: " + start_failure_reason(allegro_error, error) + "\n", ""};
     return false;
   }
   watch_for_display_loss();
