@@ -29,6 +29,7 @@ const EXACT_BELOW = 1e6;
 const TILES_FILE = "keyhop-tiles.tsx";
 const ENEMIES_FILE = "keyhop-enemies.tsx";
 const OTHER_CODE_PICTURE = "other-code.png";
+const OTHER_CODES = "other codes";
 const GRID_LAYER = "grid";
 const ENEMY_LAYER = "enemies";
 
@@ -100,7 +101,7 @@ function readLevel(fileName) {
             let tile = tileOfCode.get(code);
             if (!tile) {
                 if (!others) {
-                    others = new Tileset("other codes");
+                    others = new Tileset(OTHER_CODES);
                     others.setTileSize(TILE, TILE);
                     others.objectAlignment = Tileset.TopLeft;
                 }
@@ -298,6 +299,27 @@ function writeLevel(map, fileName) {
         return message;
     }
 }
+
+// A map saved in the editor's own formats keeps the game's tilesets in it, their pictures named from
+// where it was saved into this extension's folder: moved elsewhere, its tiles showed nothing. On opening
+// a map, each of the game's tilesets whose picture is not found is put back as the extension's own, and
+// each tile of a code without a picture gets its marked picture back.
+function findOwnPictures(map) {
+    for (const name of [TILES_FILE, ENEMIES_FILE]) {
+        const own = loadTileset(name);
+        for (const ts of map.tilesets)
+            if (ts.name === own.name && !File.exists(ts.image)) map.replaceTileset(ts, own);
+    }
+    const marked = folder + "/" + OTHER_CODE_PICTURE;
+    for (const ts of map.tilesets)
+        if (ts.name === OTHER_CODES)
+            for (const tile of ts.tiles)
+                if (!File.exists(tile.imageFileName)) tile.imageFileName = marked;
+}
+
+tiled.assetOpened.connect(asset => {
+    if (asset.isTileMap) findOwnPictures(asset);
+});
 
 tiled.registerMapFormat("keyhop", {
     name: "keyhop level (*.maz)",

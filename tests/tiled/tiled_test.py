@@ -1,7 +1,8 @@
 #!/usr/bin/env python3
 """The level editor's extension, through the editor itself run headless: level files go to the editor's
 own formats and back byte for byte, what the editor holds agrees with keyhop-level's dump, a level the
-extension cannot write fails with its reason, and the Map menu's check answers on the open level."""
+extension cannot write fails with its reason, the Map menu's check answers on the open level, and a
+level saved as .tmx and moved elsewhere opens with its pictures."""
 import argparse
 import concurrent.futures
 import json
@@ -272,6 +273,81 @@ tiled.assetOpened.connect(function (asset) {
 """
 
 
+PICTURES_DRIVER = """
+tiled.assetOpened.connect(function (asset) {
+    const seen = [];
+    for (const ts of asset.tilesets) {
+        if (ts.image) seen.push({tileset: ts.name, picture: ts.image, found: File.exists(ts.image)});
+        else for (const t of ts.tiles)
+            seen.push({tileset: ts.name, picture: t.imageFileName, found: File.exists(t.imageFileName)});
+    }
+    console.log("keyhop-pictures: " + JSON.stringify(seen));
+});
+"""
+
+
+def driven_editor(work, extension, driver):
+    """An editor with a script of the test's beside the extension, in a folder of its own so that it is
+    loaded after the extension and hears of an opened map after it."""
+    ed = editor(work, extension)
+    folder = os.path.join(ed.env["XDG_CONFIG_HOME"], "tiled", "extensions", "zz-driver")
+    os.makedirs(folder)
+    with open(os.path.join(folder, "driver.js"), "w") as f:
+        f.write(driver)
+    return ed
+
+
+def opened_line(ed, path, prefix):
+    """The first line starting with prefix that the editor prints with path open, or None."""
+    proc = subprocess.Popen(["tiled", "--new-instance", path], env=ed.env, stdout=subprocess.PIPE,
+                            stderr=subprocess.STDOUT, text=True)
+    found = None
+    try:
+        timer = threading.Timer(TILED_TIMEOUT_S, proc.kill)
+        timer.start()
+        for line in proc.stdout:
+            if line.startswith(prefix):
+                found = line[len(prefix):]
+                break
+        timer.cancel()
+    finally:
+        proc.kill()
+        proc.wait()
+    return found
+
+
+def moved_maps_find_their_pictures(work, extension):
+    """A level saved as .tmx and moved to a folder at another depth opens with every tile's picture: the
+    game's tilesets and the marked tile of a code without a picture, all found by the extension."""
+    ed = driven_editor(os.path.join(work, "moved"), extension, PICTURES_DRIVER)
+    base = os.path.join(work, "moved")
+    level = os.path.join(base, "crafted.maz")
+    with open(level, "wb") as f:
+        f.write(crafted_level())
+    saved = os.path.join(base, "saved", "crafted.tmx")
+    os.makedirs(os.path.dirname(saved))
+    r = ed.export("tmx", level, saved)
+    if r.returncode != 0:
+        return ["moved map: saving it as tmx failed: %s" % (r.stdout + r.stderr)]
+    faults = []
+    moved = os.path.join(base, "far", "away", "from", "it", "crafted.tmx")
+    os.makedirs(os.path.dirname(moved))
+    shutil.copy(saved, moved)
+    for where in (saved, moved):
+        line = opened_line(ed, where, "qml: keyhop-pictures: ")
+        if line is None:
+            faults.append("%s: the editor did not open it within %d s" % (where, TILED_TIMEOUT_S))
+            continue
+        seen = json.loads(line)
+        names = {s["tileset"] for s in seen}
+        if not {"keyhop-tiles", "keyhop-enemies", "other codes"} <= names:
+            faults.append("%s: opened with the tilesets %s" % (where, sorted(names)))
+        for s in seen:
+            if not s["found"]:
+                faults.append("%s: %s's picture %s is not found" % (where, s["tileset"], s["picture"]))
+    return faults[:10]
+
+
 def boxed_level():
     """The start walled in on every side, the exit in the open beyond: nothing wins it."""
     grid = [0] * (MAP_W * MAP_H)
@@ -418,6 +494,7 @@ def main():
             faults.append("%s: a failed write left %s" % (name, target))
 
     faults += check_from_menu(work, args.extension, args.game_dir)
+    faults += moved_maps_find_their_pictures(work, args.extension)
 
     # A file that is not 59,200 bytes long is not opened, as keyhop-level dump does not read it.
     short = os.path.join(work, "short.maz")
@@ -435,7 +512,7 @@ def main():
         return 1
     shutil.rmtree(work)
     print("%d levels through tmx and json and back, %d cross-checked, %d edits, 2 checks from the menu: all as "
-          "expected" % (len(shipped) + len(made), len(shipped) + 1, len(cases)))
+          "expected, and a moved .tmx opened with its pictures" % (len(shipped) + len(made), len(shipped) + 1, len(cases)))
     return 0
 
 
