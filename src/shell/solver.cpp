@@ -30,6 +30,7 @@ constexpr int SPIKE_REACH = 15;     // the highest a spike hurts from, taken for
 constexpr int REVISIT_WINDOW = 40;  // frames apart that two visits of one place count as different
 constexpr int POSITION_GRAIN = 2;   // pixels that count as one place
 constexpr double UNREACHED_DISTANCE = 1e6;
+constexpr int SAFE_FRAMES = 48;             // frames a waypoint's state must be lived through, some keys held
 constexpr int SECOND_OPINION_NODES = 3000;  // states the search by the plain distance keeps at most
 
 // Waypoint lines take a carriage return for a blank, so files written on other systems read alike.
@@ -509,12 +510,16 @@ class searcher {
         save(states.add(), run.camera());
         nodes.push_back({from, keys, frames, frame});
         int id = static_cast<int>(nodes.size()) - 1;
-        if (arrived) {
+        double left = by_graph ? graph_distance(you) : plain_distance(goal, you);
+        if (arrived && (goal.exit || survives(states.at(id), run, keys_now))) {
           found = id;
           break;
         }
+        // Arrived, but doomed: every way on from there is hurt, such as a key taken on the way down
+        // into a pit of spikes.
+        if (arrived) continue;
         double spent = static_cast<double>(frame - start.frame);
-        open.push({spent + opt_.greed * (by_graph ? graph_distance(you) : plain_distance(goal, you)), id});
+        open.push({spent + opt_.greed * left, id});
       }
     }
     attempt a;
@@ -545,6 +550,28 @@ class searcher {
       c.push_back(static_cast<held_keys>(bit(ACT_SHOOT) | bit(ACT_RIGHT)));
     }
     return c;
+  }
+
+  // Whether some keys held for SAFE_FRAMES from state keep the player unhurt, clear of the spikes and in
+  // the grid, so that the next waypoint can be looked for from there.
+  bool survives(const uint8_t *state, game_run &run, held_source &keys_now) {
+    const held_keys moves[] = {0,
+                               bit(ACT_LEFT),
+                               bit(ACT_RIGHT),
+                               bit(ACT_JUMP),
+                               static_cast<held_keys>(bit(ACT_LEFT) | bit(ACT_JUMP)),
+                               static_cast<held_keys>(bit(ACT_RIGHT) | bit(ACT_JUMP))};
+    for (held_keys keys : moves) {
+      restore(state, run);
+      keys_now.held = keys;
+      bool hurt = false;
+      for (int f = 0, health = you.health; f < SAFE_FRAMES && !hurt && you.level_done == 0; f++) {
+        run.step();
+        hurt = you.health < health || near_spike() || you.y > MAP_PIXELS_H;
+      }
+      if (!hurt) return true;
+    }
+    return false;
   }
 
   // Whether any spike, were it raised as far as it ever hurts from, would touch the player: a run that
