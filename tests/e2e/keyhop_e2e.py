@@ -1918,6 +1918,47 @@ def case_best_ghost(game):
                       % (frame, first_difference(shown, want, raced.scale)))
 
 
+def case_best_damaged(game):
+    """Best times with good lines and one cut short, and a best run's files that no line names: a win keeps
+    the good ones with the new time, sets the cut line aside in records.damaged with one line, and removes
+    the files no line names (M55, M56)."""
+    game.stop()
+    state = os.path.join(game.workdir, "state", "keyhop")
+    os.makedirs(state, exist_ok=True)
+    good = ["level-%016x %d" % (0x1111 * n, 100 + n) for n in range(1, 6)]
+    with open(os.path.join(state, "records"), "w") as f:
+        f.write("\n".join(good) + "\nlevel-3a3b8")
+    kept = []
+    for line in good:
+        ident, frames = line.split()
+        for extension in (".rep", ".ghost"):
+            kept.append("%s-%s%s" % (ident, frames, extension))
+    orphans = ["level-%016x-77.rep" % 0x9999, "level-%016x-77.ghost" % 0x9999, "level-%016x-99.rep" % 0x1111]
+    for name in kept + orphans:
+        with open(os.path.join(state, name), "w") as f:
+            f.write("1 .\n")
+    won = Game(game.args, game.workdir, play_args=["g/win.maz"])
+    try:
+        won.wait_screen("the level's first frame", play_screen(game.looks))
+        walk_to_win(won, game.looks, "Right")
+        won.hold("Escape")
+        status, said = won.wait_exit()
+    finally:
+        won.stop()
+    if status != 0 or said.count("set aside") != 1:
+        raise Failure("the win ended with status %d and printed %r" % (status, said))
+    with open(os.path.join(state, "records")) as f:
+        lines = [line for line in f.read().splitlines() if line and not line.startswith("#")]
+    if not set(good) < set(lines) or len(lines) != len(good) + 1:
+        raise Failure("the records after the win hold %r" % lines)
+    with open(os.path.join(state, "records.damaged")) as f:
+        if f.read() != "level-3a3b8\n":
+            raise Failure("records.damaged does not hold the cut line alone")
+    names = set(os.listdir(state))
+    if names & set(orphans) or not set(kept) <= names:
+        raise Failure("the state folder holds %r" % sorted(names))
+
+
 def case_assisted_best(game):
     """At half speed a won level's best time is marked as assisted on the winning screen and kept apart."""
     looks = game.looks
@@ -1938,6 +1979,7 @@ def case_assisted_best(game):
 
 CASES = {
     "assisted_best": case_assisted_best,
+    "best_damaged": case_best_damaged,
     "best_ghost": case_best_ghost,
     "record_level": case_record_level,
     "record_campaign": case_record_campaign,
