@@ -1,5 +1,5 @@
 // The solver: the search for a winning run of a level through the game's own frame, by runs of held
-// keys, towards the waypoints its author gives.
+// keys, towards the waypoints its author gives or the keys, doors and exit of a plan of its own.
 #include "shell/solver.h"
 
 #include <algorithm>
@@ -29,7 +29,7 @@ constexpr int SETTLE_FRAMES = 8;    // idle frames first, so the replay works wh
 constexpr int SPIKE_REACH = 15;     // the highest a spike hurts from, taken for every spike at every moment
 constexpr int REVISIT_WINDOW = 40;  // frames apart that two visits of one place count as different
 constexpr int POSITION_GRAIN = 2;   // pixels that count as one place
-constexpr double UNREACHED_DISTANCE = 1e6;
+constexpr double UNREACHED_DISTANCE = 1e6;  // farther than any place the cell graph reaches
 constexpr int SAFE_FRAMES = 48;             // frames a waypoint's state must be lived through, some keys held
 constexpr int SECOND_OPINION_NODES = 3000;  // states the search by the plain distance keeps at most
 
