@@ -1,5 +1,5 @@
-// What a frame costs on a crowded level, with and without a rebuild of the tile layer, and what a
-// level start costs.
+// What a frame costs on a crowded level, with and without a rebuild of the tile layer; the level start
+// is measured by level_start_bench.cpp.
 #include <allegro.h>
 #include <benchmark/benchmark.h>
 #include <unistd.h>
@@ -12,28 +12,16 @@
 #include <optional>
 #include <string>
 
+#include "crowded_level.h"
 #include "hazards/hazards.h"
 #include "player/player.h"
 #include "render/render.h"
-#include "run/level_start.h"
 #include "run/reset.h"
 #include "run/run.h"
 #include "world/world.h"
 
-// The crowd: as many of everything as the arrays hold, and the share of it in view.
-static constexpr int ENEMIES_IN_VIEW = 60;
-static constexpr int SPIKES_IN_VIEW = 30;
-static constexpr int START_COL = 50;
-static constexpr int START_ROW = 50;
 static constexpr int WARM_UP_FRAMES = 300;  // the camera settles and every patrol is under way
-static constexpr int PATROL_SPAN = 48;      // pixels between an enemy's turn points
 static constexpr int BULLET_GAP = 9;        // pixels between bullets on the player's row, all left of it
-
-// The player stands on the start cell at world (800, 801); the camera settles on the view origin
-// (600, 666), and these cells lie wholly in view.
-static constexpr int VIEW_COL = 38;
-static constexpr int VIEW_ROW = 42;
-static constexpr int SHOWN_COLS = 15;  // enemies and spikes stand in columns 39 .. 53
 
 static bullet_rec bullets_in_flight[BULLET_COUNT];
 static std::string level_path;
@@ -41,46 +29,6 @@ static std::string level_path;
 // Whether a w x h image at world (x, y) reaches the play area of the view at (view_x, view_y).
 static bool in_view(int64_t x, int64_t y, int w, int h, int view_x, int view_y) {
   return x + w > view_x && x < view_x + SCREEN_W_PX && y + h > view_y && y < view_y + PLAY_H_PX;
-}
-
-// Every cell holds a masked tile or a turret, in turn; the player's row is empty so that nothing there
-// is taken or blocks, and no turret is level with the player, so that no turret fires and the cooldown
-// stays at 0: the whole grid is scanned for turrets in every frame.
-static void crowded_grid() {
-  static const int32_t masked[] = {T_TURRET_R, T_KEY1, T_DOOR1, T_TURRET_L, T_KEY2,
-                                   T_DOOR2,    T_AMMO, T_KEY3,  T_DOOR3};
-  constexpr int MASKED_KINDS = sizeof(masked) / sizeof(masked[0]);
-  for (int row = 0; row < MAP_H; row++)
-    for (int col = 0; col < MAP_W; col++) map[row * MAP_W + col] = masked[(row * MAP_W + col) % MASKED_KINDS];
-  for (int col = 0; col < MAP_W; col++) {
-    map[START_ROW * MAP_W + col] = T_EMPTY;
-    map[(START_ROW + 1) * MAP_W + col] = T_WALL1;
-  }
-  map[START_ROW * MAP_W + START_COL] = T_START;
-  // Spikes well above the player, where none can reach it: 30 in view, the rest at the top.
-  int placed = 0;
-  for (int col = VIEW_COL + 1; col <= VIEW_COL + SHOWN_COLS; col++)
-    for (int row : {VIEW_ROW + 1, VIEW_ROW + 3}) map[row * MAP_W + col] = T_SPIKE, placed++;
-  for (int col = 0; placed < SPIKE_COUNT; col++) map[2 * MAP_W + col] = T_SPIKE, placed++;
-}
-
-// Horizontal patrols away from the player's row: 60 in view, the rest in the rows at the top.
-static void crowded_enemies() {
-  for (int i = 0; i < ENEMY_COUNT; i++) {
-    enemy_rec &e = enemy[i];
-    e = enemy_rec{};
-    bool shown = i < ENEMIES_IN_VIEW;
-    int col = shown ? VIEW_COL + 1 + i % SHOWN_COLS : i % MAP_W;
-    int row = shown ? VIEW_ROW + 2 * (i / SHOWN_COLS) : 5 + i / MAP_W;
-    e.x = col * TILE;
-    e.y = row * TILE;
-    e.move = MOVE_HORIZONTAL;
-    e.x_turn1 = e.x - PATROL_SPAN / 2;
-    e.x_turn2 = e.x + PATROL_SPAN / 2;
-    e.alive = 1;
-    e.kind = 1 + i % 3;
-    e.dir = i % 2;
-  }
 }
 
 // Bullets on the player's row, left of the player and flying away from it.
@@ -166,16 +114,8 @@ static void frame(benchmark::State &state, bool rebuild) {
 static void BM_frame_with_rebuild(benchmark::State &state) { frame(state, true); }
 static void BM_frame_without_rebuild(benchmark::State &state) { frame(state, false); }
 
-static void BM_init_level(benchmark::State &state) {
-  for (auto _ : state) {
-    if (start_level() != LEVEL_READY) state.SkipWithError("the crowded level did not load");
-    benchmark::DoNotOptimize(map[0]);
-  }
-}
-
 BENCHMARK(BM_frame_with_rebuild)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_frame_without_rebuild)->Unit(benchmark::kMicrosecond);
-BENCHMARK(BM_init_level)->Unit(benchmark::kMicrosecond);
 
 // keyhop_bench --frames N [rebuild]: only N crowded frames after the warm-up, for counting instructions.
 int main(int argc, char **argv) {

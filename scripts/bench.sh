@@ -5,10 +5,12 @@
 . "$(dirname "$0")/lib.sh"
 install_deps
 configure build-bench -DCMAKE_BUILD_TYPE=Release
-build build-bench keyhop_bench datafile levels keyhop-replay
+build build-bench keyhop_bench keyhop_level_start_bench datafile levels keyhop-replay
 repetitions=5
-build-bench/bench/keyhop_bench --benchmark_repetitions="$repetitions" --benchmark_report_aggregates_only=true \
-  --benchmark_min_time=0.5 "$@"
+for bench in keyhop_bench keyhop_level_start_bench; do
+  "build-bench/bench/$bench" --benchmark_repetitions="$repetitions" --benchmark_report_aggregates_only=true \
+    --benchmark_min_time=0.5 "$@"
+done
 
 # The runner as a whole process, start-up and level loading included.
 runner=build-bench/game/keyhop-replay

@@ -3,6 +3,18 @@
 set -euo pipefail
 cd "$(dirname "${BASH_SOURCE[0]}")/.."
 
+# How many jobs run at once: builds, test suites and fuzz workers. KEYHOP_JOBS bounds it on a shared
+# machine; every core without it.
+if [ -n "${KEYHOP_JOBS:-}" ]; then
+  if ! [[ $KEYHOP_JOBS =~ ^[1-9][0-9]*$ ]]; then
+    echo "KEYHOP_JOBS must be a whole number above 0, not \"$KEYHOP_JOBS\"" >&2
+    exit 2
+  fi
+  keyhop_jobs=$KEYHOP_JOBS
+else
+  keyhop_jobs=$(nproc)
+fi
+
 # The Debian packages the game, its tools and its tests need, when any is missing.
 install_deps() { scripts/install-deps.sh; }
 
@@ -28,13 +40,13 @@ configure() {
   cmake -S . -B "$dir" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo "$@" >/dev/null
 }
 
-# build DIR [TARGET...]: the targets, or everything without any, built on every core.
+# build DIR [TARGET...]: the targets, or everything without any, built with $keyhop_jobs jobs.
 build() {
   local dir=$1
   shift
   if [ $# -eq 0 ]; then
-    cmake --build "$dir" -j "$(nproc)"
+    cmake --build "$dir" -j "$keyhop_jobs"
   else
-    cmake --build "$dir" -j "$(nproc)" --target "$@"
+    cmake --build "$dir" -j "$keyhop_jobs" --target "$@"
   fi
 }

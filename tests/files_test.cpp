@@ -14,7 +14,8 @@ namespace {
 
 constexpr size_t LIMIT = 16;
 
-// Regular files only, a FIFO refused without waiting, and never more than the limit read (M14, M34).
+// Regular files only, a FIFO refused without waiting, and never more than the limit read (M14, M34); the
+// same into a buffer kept from one read to the next, which is never written past its limit's byte.
 TEST(Files, TheReaderTakesRegularFilesOnlyAndNoMoreThanItsLimit) {
   std::string dir = temp_dir();
   std::ofstream(dir + "/fits") << std::string(LIMIT, 'a');
@@ -44,12 +45,20 @@ TEST(Files, TheReaderTakesRegularFilesOnlyAndNoMoreThanItsLimit) {
       {"/dev/null", READ_NOT_REGULAR, ""},
       {dir + "/closed", root ? READ_OK : READ_FAILED, root ? "x" : ""},
   };
+  char kept[LIMIT + 2];
   for (const auto &c : cases) {
     SCOPED_TRACE(c.path);
     file_read got = read_regular_file(c.path, LIMIT);
     EXPECT_EQ(got.status, c.status);
     EXPECT_EQ(got.bytes, c.bytes);
     EXPECT_EQ(got.error != 0, c.status == READ_MISSING || c.status == READ_FAILED);
+    kept[LIMIT + 1] = '#';
+    size_t length = 99;
+    int error = 0;
+    EXPECT_EQ(read_regular_file_into(c.path, kept, LIMIT, length, error), c.status);
+    EXPECT_EQ(std::string(kept, length), c.bytes);
+    EXPECT_EQ(error != 0, c.status == READ_MISSING || c.status == READ_FAILED);
+    EXPECT_EQ(kept[LIMIT + 1], '#');
   }
   EXPECT_EQ(read_failure(READ_TOO_LARGE, LIMIT), "is longer than 16 bytes");
   EXPECT_EQ(read_failure(READ_NOT_REGULAR, LIMIT), "is not a regular file");

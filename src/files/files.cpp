@@ -6,46 +6,83 @@
 
 static constexpr size_t READ_CHUNK = 1 << 16;
 
-file_read read_regular_file(const std::string &path, size_t max_bytes) {
+// The file at path opened for a bounded read, or why not: the status of a file that is not to be read,
+// READ_OK with f open when it is a regular file. f is closed unless it is READ_OK.
+static read_status open_regular(const std::string &path, opened_file &f, int &error) {
   // Mended (M14, M35): a pipe named as a level or a campaign blocked the game in its opening for ever, and a
   // device was read without end. Opened without blocking and judged by what was opened, not by the name: a
   // FIFO is refused at once instead of waiting for a writer, and the file cannot be swapped between the look
   // and the read.
-  opened_file f = open_for_reading(path);
-  if (f.handle < 0) return {f.missing ? READ_MISSING : READ_FAILED, "", f.error};
-  file_read got{READ_OK, "", 0};
+  f = open_for_reading(path);
+  error = 0;
+  if (f.handle < 0) {
+    error = f.error;
+    return f.missing ? READ_MISSING : READ_FAILED;
+  }
+  read_status status = READ_OK;
   if (f.kind == FILE_UNKNOWN) {
-    got = {READ_FAILED, "", f.error};
+    status = READ_FAILED;
+    error = f.error;
   } else if (f.kind == FILE_FOLDER) {
-    got.status = READ_FOLDER;
+    status = READ_FOLDER;
   } else if (f.kind != FILE_REGULAR) {
-    got.status = READ_NOT_REGULAR;
-  } else {
-    // One byte past the limit tells a file that is too large, however large it is.
-    size_t want = max_bytes + 1;
-    got.bytes.resize(std::min(want, f.size > 0 ? f.size : READ_CHUNK));
-    size_t have = 0;
-    for (;;) {
-      if (have == got.bytes.size()) {
-        if (have == want) break;
-        got.bytes.resize(std::min(want, have + READ_CHUNK));
-      }
-      int error = 0;
-      long n = read_some(f.handle, got.bytes.data() + have, got.bytes.size() - have, error);
-      if (n < 0) {
-        got = {READ_FAILED, "", error};
-        break;
-      }
-      if (n == 0) break;
-      have += (size_t)n;
+    status = READ_NOT_REGULAR;
+  }
+  if (status != READ_OK) close_file(f.handle);
+  return status;
+}
+
+file_read read_regular_file(const std::string &path, size_t max_bytes) {
+  opened_file f;
+  file_read got{READ_OK, "", 0};
+  got.status = open_regular(path, f, got.error);
+  if (got.status != READ_OK) return got;
+  // One byte past the limit tells a file that is too large, however large it is.
+  size_t want = max_bytes + 1;
+  got.bytes.resize(std::min(want, f.size > 0 ? f.size : READ_CHUNK));
+  size_t have = 0;
+  for (;;) {
+    if (have == got.bytes.size()) {
+      if (have == want) break;
+      got.bytes.resize(std::min(want, have + READ_CHUNK));
     }
-    if (got.status == READ_OK) {
-      got.bytes.resize(std::min(have, max_bytes));
-      if (have > max_bytes) got.status = READ_TOO_LARGE;
+    int error = 0;
+    long n = read_some(f.handle, got.bytes.data() + have, got.bytes.size() - have, error);
+    if (n < 0) {
+      got = {READ_FAILED, "", error};
+      break;
     }
+    if (n == 0) break;
+    have += (size_t)n;
+  }
+  if (got.status == READ_OK) {
+    got.bytes.resize(std::min(have, max_bytes));
+    if (have > max_bytes) got.status = READ_TOO_LARGE;
   }
   close_file(f.handle);
   return got;
+}
+
+read_status read_regular_file_into(const std::string &path, char *buffer, size_t max_bytes, size_t &length,
+                                   int &error) {
+  opened_file f;
+  length = 0;
+  read_status status = open_regular(path, f, error);
+  if (status != READ_OK) return status;
+  size_t have = 0;
+  while (have <= max_bytes) {
+    long n = read_some(f.handle, buffer + have, max_bytes + 1 - have, error);
+    if (n < 0) {
+      status = READ_FAILED;
+      break;
+    }
+    if (n == 0) break;
+    have += (size_t)n;
+  }
+  close_file(f.handle);
+  if (status != READ_OK) return status;
+  length = std::min(have, max_bytes);
+  return have > max_bytes ? READ_TOO_LARGE : READ_OK;
 }
 
 std::string read_failure(read_status status, size_t max_bytes) {

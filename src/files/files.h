@@ -38,6 +38,12 @@ struct file_read {
 
 // The regular file at path (a link to one is followed), read once, at most max_bytes + 1 bytes of it.
 file_read read_regular_file(const std::string &path, size_t max_bytes);
+// The same read into buffer, which holds max_bytes + 1 bytes and which the caller keeps from one read to
+// the next, so that a file read again and again costs no memory of its own; length is how many bytes of
+// the buffer are the file's, at most max_bytes (none unless READ_OK or READ_TOO_LARGE). error as in
+// file_read.
+read_status read_regular_file_into(const std::string &path, char *buffer, size_t max_bytes, size_t &length,
+                                   int &error);
 
 // How a read failed, after the file's name in the tools' messages: "cannot be read", "is not a regular
 // file" or "is longer than N bytes".

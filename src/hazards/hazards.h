@@ -89,8 +89,8 @@ void move_spikes();
 void empty_spikes();
 // Gives the next free spike slot to the spike tile at (col, row), with its two random draws.
 void place_spike(int col, int row);
-// The hazards' part of a level start, once the level file is read and the player placed: the spike
-// tiles take their slots column by column, top to bottom; no bullet and no shot is in flight.
+// The hazards' part of a level start, once the level file is read, the player placed and the spikes given
+// their slots: no bullet and no shot is in flight.
 void hazards_level_start();
 void check_enemy_hit();
 // The hit rule of bullets, enemies and spikes: a point of health and HURT_TIME frames of invulnerability.

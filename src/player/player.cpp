@@ -6,13 +6,11 @@
 player_rec you;
 actions_rec actions;
 
-void player_level_start() {
-  for (int c = 0; c < MAP_W; c++)
-    for (int r = 0; r < MAP_H; r++)
-      if (map[r * MAP_W + c] == T_START) {
-        you.x = c * TILE;
-        you.y = r * TILE;
-      }
+void player_level_start(int start_col, int start_row) {
+  if (start_col != NO_START) {
+    you.x = start_col * TILE;
+    you.y = start_row * TILE;
+  }
   // Kept quirk (Q12): on_ground, jump_height and shot_delay carry over from the level before.
   you.jumping = 0;
   you.health = START_HEALTH;

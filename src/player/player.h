@@ -62,6 +62,8 @@ int check_wall_hit(int first_col, int first_row);
 // One frame of vertical motion: starting, rising and ending a jump, falling and landing.
 void jump(int first_col, int first_row);
 
-// The player's part of a level start, once the level file is read: the last start cell of the grid
-// (column by column, top to bottom) and the per-level values.
-void player_level_start();
+// No start cell in the grid: the player stays where the level before left him.
+constexpr int NO_START = -1;
+// The player's part of a level start, once the level file is read: placed on the start cell the level
+// start found (or left in place for NO_START), and the per-level values.
+void player_level_start(int start_col, int start_row);
