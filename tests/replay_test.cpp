@@ -408,6 +408,69 @@ TEST(Check, WinsEachShippedLevelWithARunTheRunnerWinsAndItsPar) {
   EXPECT_GT(levels_seen, 0);
 }
 
+// The key hangs over the edge of a pit of spikes, straight under the shaft the way comes down: the
+// quickest way to it takes it falling, too late to get out of the pit again. The check goes on to take
+// it where the player lives on, and wins.
+TEST(Check, AKeyTakenOnTheWayIntoSpikesIsNoPlaceToGoOnFrom) {
+  std::string dir = temp_dir();
+  fresh_run();
+  // Rows 10 on, columns 15 on, as the level text draws them; the rest is steel.
+  // clang-format off
+  const char *rows[] = {
+      "%%%...............%%%%%%%%%%%%%%%%%%%",
+      "%%%...............%%%%%%%%%%%%%%%%%%%",
+      "%%%...............%%%%%%%%%%%%%%%%%%%",
+      "%%%...............%%%%%%%%%%%%%%%%%%%",
+      "%%%.............S.%%%%%%%%%%%%%%%%%%%",
+      "%%%.....##########%%%%%%%%%%%%%%%%%%%",
+      "%%%.....##########%%%%%%%%%%%%%%%%%%%",
+      "%%%.....%%%%%%%%%%%%%%%%%%%%%%%%%%%%%",
+      "%%%...............%%%%%%%%%%%%%%%%%%%",
+      "%%%...............%%%%%%%%%%%%%%%%%%%",
+      "%%%...............%%%%%%%%%%%%%%%%%%%",
+      "%%%...............%%%%%%%%%%%%%%%%%%%",
+      "%%%...............%%%%%%%%%%%%%%%%%%%",
+      "%%%...............%%%%%%%%%%%%%%%%%%%",
+      "%%%...............%%%%%%%%%%%%%%%%%%%",
+      "%%%...............%%%%%%%%%%%%%%%%%%%",
+      "%%%...............%%%%%%%%%%%%%%%%%%%",
+      "%%%...............%%%%%%%%%%%%%%%%%%%",
+      "%%%...............%%%%%%%%%%%%%%%%%%%",
+      "%%%...............%%%%%%%%%%%%%%%%%%%",
+      "%%%##########.....%%%%%%%%%%%%%%%%%%%",
+      "%%%##########.....%%%%%%%%%%%%%%%%%%%",
+      "%%%##########.....%%%%%%%%%%%%%%%%%%%",
+      "%%%%%%%%%%%%%.....%%%%%%%%%%%%%%%%%%%",
+      "%%%...............%.....%.........%%%",
+      "%%%...............%.....%.........%%%",
+      "%%%...............%.....%.........%%%",
+      "%%%...............%.....%.........%%%",
+      "%%%...............%.....%.........%%%",
+      "%%%...............%.....%.........%%%",
+      "%%%...............%.....%.........%%%",
+      "%%%...............%.....%.........%%%",
+      "%%%.....................%.........%%%",
+      "%%%.....................%.........%%%",
+      "%%%.....................%.........%%%",
+      "%%%.................a...A..E......%%%",
+      "%%%#############.....########.....%%%",
+      "%%%#############.....########.....%%%",
+      "%%%#############^^^^^########.....%%%",
+      "%%%%%%%%%%%%%%%%%%%%%%%%%%%%%.....%%%",
+  };
+  // clang-format on
+  const std::map<char, int32_t> codes = {{'.', T_EMPTY}, {'#', T_WALL1}, {'%', T_WALL3}, {'S', T_START},
+                                         {'E', T_EXIT},  {'a', T_KEY1},  {'A', T_DOOR1}, {'^', T_SPIKE}};
+  for (int i = 0; i < MAP_CELLS; i++) map[i] = T_WALL3;
+  const int top = 10, left = 15;
+  for (int r = 0; r < static_cast<int>(std::size(rows)); r++)
+    for (int c = 0; rows[r][c] != '\0'; c++) cell(left + c, top + r) = codes.at(rows[r][c]);
+  write_level(dir + "/pit.maz");
+  replay_result checked = run_tool(dir, "keyhop-level", "check " + dir + "/pit.maz");
+  ASSERT_EQ(checked.status, 0) << checked.output;
+  EXPECT_EQ(run_replay(dir, dir + "/pit.maz", dir + "/pit.solved.rep").fields["outcome"], "won");
+}
+
 // An exit walled in on every side: the check finds no win within its states, says so with status 1 and
 // writes nothing beside the level. The same level with the exit open is won.
 TEST(Check, AWalledOffExitIsNoWinWithStatusOne) {
