@@ -13,9 +13,12 @@
 #include <string>
 
 #include "crowded_level.h"
+#include "datafile/datafile.h"
 #include "hazards/hazards.h"
 #include "player/player.h"
-#include "render/render.h"
+#include "render/display.h"
+#include "render/draw.h"
+#include "run/level_start.h"
 #include "run/reset.h"
 #include "run/run.h"
 #include "world/world.h"

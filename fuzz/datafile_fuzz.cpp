@@ -9,7 +9,7 @@
 #include <cstring>
 #include <string>
 
-#include "render/render.h"
+#include "datafile/datafile.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *bytes, size_t size) {
   // The file lives in memory, so that a run costs no disk; the loaders open it by its name in /proc.

@@ -11,9 +11,10 @@
 #include <filesystem>
 #include <optional>
 
+#include "datafile/datafile.h"
 #include "memory_datafile.h"
 #include "player/player.h"
-#include "render/render.h"
+#include "render/display.h"
 #include "run/reset.h"
 #include "world/world.h"
 

@@ -8,15 +8,15 @@
 
 namespace {
 
-// The keyboard as the game reads it through the device path: each frame the script's keys are down in
-// the library's key array, and the configuration's keys turn them into actions.
+// The keyboard as the game reads it through the device path: each frame the script's keys are down on
+// the test platform's keyboard, and the configuration's keys turn them into actions.
 class keyboard_script : public action_source {
  public:
   keyboard_script(const game_config &config, std::vector<int> (*keys_at)(long frame))
       : devices_(config), keys_at_(keys_at) {}
   bool next(uint32_t &held) override {
-    std::memset((void *)key, 0, KEY_MAX);
-    for (int k : keys_at_(++frame_)) key[k] = 1;
+    test_platform().release_keys();
+    for (int k : keys_at_(++frame_)) test_platform().hold_key(k);
     return devices_.next(held);
   }
 

@@ -3,7 +3,7 @@
 
 #include <allegro.h>
 
-#include "render/render.h"
+#include "datafile/datafile.h"
 
 static constexpr uint32_t PACKFILE_PLAIN = 0x736C682E;  // "slh.": the file is not packed
 static constexpr uint8_t PIXEL = 1;

@@ -6,6 +6,7 @@
 #include "input/input.h"
 #include "platform/clock.h"
 #include "run/campaign.h"
+#include "run/display_screen.h"
 #include "run/end_screens.h"
 #include "run/game_loop.h"
 #include "run/level_start.h"
@@ -267,4 +268,60 @@ TEST_F(Display, TheMouseFollowsTheScaling) {
   picture = plan_display(DISPLAY_ORIGINAL, SCALE_AUTO, 0, 0);
   EXPECT_EQ(picture_x_at(123), 123);
   EXPECT_EQ(picture_y_at(199), 199);
+}
+
+// The game's own screen for a run on the null platform, which looks at the window after every frame of
+// play: the pixels of the frame that the window does not show. It draws the last frame of play again
+// over the losing screen, so that the level starts again from a window that shows the level: a restart
+// without an end screen, where most rows of the new level's first frames are the rows shown last.
+class watched_display : public display_screen {
+ public:
+  watched_display() : display_screen(default_config()) {}
+  ~watched_display() override { destroy_bitmap(last_play_); }
+  void frame_done(const run_frame &frame, const run_counts &counts) override {
+    if (frame.phase != PHASE_PLAY) return;
+    blit(buff, last_play_, 0, 0, 0, 0, SCREEN_W_PX, SCREEN_H_PX);
+    long wrong = 0;
+    for (int y = 0; y < SCREEN_H_PX; y++)
+      for (int x = 0; x < SCREEN_W_PX; x++) wrong += getpixel(screen, x, y) != getpixel(buff, x, y);
+    (counts.losses > 0 ? wrong_after_restart : wrong_at_first) += wrong;
+    if (counts.losses > 0) restart_frames++;
+  }
+  void end_screen_drawn(run_phase, const run_counts &) override {
+    blit(last_play_, buff, 0, 0, 0, 0, SCREEN_W_PX, SCREEN_H_PX);
+  }
+  long wrong_at_first = 0;
+  long wrong_after_restart = 0;
+  int restart_frames = 0;
+
+ private:
+  BITMAP *last_play_ = create_bitmap(SCREEN_W_PX, SCREEN_H_PX);
+};
+
+// Mended (M62): the run cleared the window itself when a level started again, behind the display, which
+// sends only the rows that changed since the picture it sent last: after a restart the window kept black
+// wherever the new level's first frames matched that picture. The window now shows every frame whole.
+TEST(Restart, ALevelStartedAgainShowsEveryFrameWhole) {
+  std::string level = temp_dir() + "/restart.maz";
+  fresh_run();
+  for (int c = 0; c < MAP_W; c++) cell(c, 21) = T_WALL1;
+  for (int c = 3; c < 12; c++) cell(c, 15) = T_WALL2;
+  cell(5, 20) = T_START;
+  write_level(level);
+  fresh_run();
+  setup_drawing();
+  watched_display shown;
+  constexpr long LOSE_AT = 4, CONTINUE_AT = 6, QUIT_AT = 12;
+  script_source script([](long frame) -> uint32_t {
+    if (frame == LOSE_AT) you.health = 0;  // stands for a hit that leaves no health
+    if (frame == CONTINUE_AT) return action_bit(ACT_CONTINUE);
+    return frame == QUIT_AT ? action_bit(ACT_QUIT) : 0u;
+  });
+  game_run run(script, shown);
+  run_outcome ended = run.play(level);
+  EXPECT_EQ(ended.end, RUN_QUIT);
+  EXPECT_EQ(run.counts().losses, 1);
+  EXPECT_GT(shown.restart_frames, 0) << "the level was played again";
+  EXPECT_EQ(shown.wrong_at_first, 0);
+  EXPECT_EQ(shown.wrong_after_restart, 0) << "pixels the window did not show after the restart";
 }

@@ -59,6 +59,8 @@ _DRIVER_INFO *counted_linux_drivers() {
 // Puts a driver list in the place of the system driver's for one test, and takes the joystick out after.
 class Gamepad : public testing::Test {
  protected:
+  // The desktop's own pads, the library's joystick input.
+  void SetUp() override { use_platform(desktop_platform()); }
   void use_drivers(_DRIVER_INFO *(*list)()) {
     saved_ = system_driver->joystick_drivers;
     system_driver->joystick_drivers = list;
@@ -66,6 +68,7 @@ class Gamepad : public testing::Test {
   void TearDown() override {
     remove_joystick();
     if (saved_ != nullptr) system_driver->joystick_drivers = saved_;
+    use_platform(test_platform());
     release_keys();
     for (int &h : device_held) h = 0;
   }

@@ -1,7 +1,10 @@
 // The datafile made in memory.
 #include "memory_datafile.h"
 
-#include "render/render.h"
+#include <allegro.h>
+
+#include "datafile/datafile.h"
+#include "render/draw.h"
 
 static constexpr int BULLET_IMAGE = 4;
 static constexpr int FIRST_COLOUR = 100;

@@ -180,7 +180,7 @@ struct noting_store : options_store {
   void switch_fullscreen() override { fullscreen_switches++; }
 };
 
-// The keyboard as the test holds its keys frame by frame: the library's key array, then the actions
+// The keyboard as the test holds its keys frame by frame: the test platform's keys, then the actions
 // behind those keys, as the game's own source reads them.
 struct key_script_source : action_source {
   std::map<long, std::vector<int>> keys;               // the keys held in each frame, counted from 1
@@ -188,10 +188,10 @@ struct key_script_source : action_source {
   long frame = 0;
   bool next(uint32_t &held) override {
     frame++;
-    for (int k = 0; k < KEY_MAX; k++) key[k] = 0;
+    test_platform().release_keys();
     auto found = keys.find(frame);
     if (found != keys.end())
-      for (int k : found->second) key[k] = 1;
+      for (int k : found->second) test_platform().hold_key(k);
     held = device_actions(*behind);
     return true;
   }

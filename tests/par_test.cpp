@@ -8,7 +8,8 @@
 #include <string>
 #include <vector>
 
-#include "render/render.h"
+#include "render/draw.h"
+#include "render/overlay.h"
 #include "run/run.h"
 #include "shell/game_screen.h"
 #include "shell/records.h"

@@ -11,10 +11,12 @@
 #include <sstream>
 #include <vector>
 
+#include "datafile/datafile.h"
 #include "files/files.h"
 #include "input/input.h"
 #include "platform/clock.h"
-#include "render/render.h"
+#include "render/draw.h"
+#include "render/overlay.h"
 #include "run/campaign.h"
 #include "run/end_screens.h"
 #include "run/game_loop.h"

@@ -430,7 +430,7 @@ TEST_F(Settings, ThePauseCaptionIsFramedAndNamesThePauseKey) {
     EXPECT_EQ(pause_hint(pause_key), c.hint);
     const int behind = COL_BACKGROUND;
     clear_to_color(buff, behind);
-    draw_pause_caption(buff, pause_key);
+    draw_pause_card(pause_key);
     int x0 = SCREEN_W_PX, y0 = SCREEN_H_PX, x1 = -1, y1 = -1;
     for (int y = 0; y < SCREEN_H_PX; y++)
       for (int x = 0; x < SCREEN_W_PX; x++)
@@ -507,7 +507,7 @@ TEST_F(Settings, RemappedKeysDriveTheSameActions) {
   begin_play(cam);
 
   // The default keys do nothing any more.
-  for (int k : {KEY_LEFT, KEY_RIGHT, KEY_UP, KEY_SPACE}) key[k] = 1;
+  for (int k : {KEY_LEFT, KEY_RIGHT, KEY_UP, KEY_SPACE}) test_platform().hold_key(k);
   you.ammo = 1;
   for (int i = 0; i < 5; i++) frame();
   EXPECT_EQ(you.x, 500);
@@ -516,33 +516,33 @@ TEST_F(Settings, RemappedKeysDriveTheSameActions) {
   EXPECT_EQ(you.anim_frame, 0);
   release_keys();
 
-  key[KEY_D] = 1;
+  test_platform().hold_key(KEY_D);
   for (int i = 0; i < 10; i++) frame();
   EXPECT_EQ(you.x, 510);
   EXPECT_EQ(you.facing, FACING_RIGHT);
-  key[KEY_D] = 0;
-  key[KEY_A] = 1;
+  test_platform().hold_key(KEY_D, false);
+  test_platform().hold_key(KEY_A);
   for (int i = 0; i < 4; i++) frame();
   EXPECT_EQ(you.x, 506);
   EXPECT_EQ(you.facing, FACING_LEFT);
-  key[KEY_A] = 0;
+  test_platform().hold_key(KEY_A, false);
 
-  key[KEY_W] = 1;
+  test_platform().hold_key(KEY_W);
   for (int i = 0; i < 10; i++) frame();
   EXPECT_LT(you.y, 50 * TILE - PLAYER_H) << "w jumps";
-  key[KEY_W] = 0;
+  test_platform().hold_key(KEY_W, false);
 
-  key[KEY_LCONTROL] = 1;
+  test_platform().hold_key(KEY_LCONTROL);
   frame();
   EXPECT_NE(you_bullet.active, 0) << "lctrl shoots";
   EXPECT_EQ(you.ammo, 0);
   release_keys();
 
-  key[KEY_ESC] = 1;
-  key[KEY_ENTER] = 1;
+  test_platform().hold_key(KEY_ESC);
+  test_platform().hold_key(KEY_ENTER);
   EXPECT_EQ(end_key(), END_WAITING);
-  key[KEY_C] = 1;
+  test_platform().hold_key(KEY_C);
   EXPECT_EQ(end_key(), END_CONTINUE);
-  key[KEY_Q] = 1;
+  test_platform().hold_key(KEY_Q);
   EXPECT_EQ(end_key(), END_QUIT);
 }

@@ -35,8 +35,13 @@ DATAFILE *game_data() {
   return loaded;
 }
 
+null_platform &test_platform() {
+  static null_platform headless;
+  return headless;
+}
+
 void release_keys() {
-  for (int k = 0; k < KEY_MAX; k++) key[k] = 0;
+  test_platform().release_keys();
   actions = actions_rec{};
 }
 
@@ -79,7 +84,12 @@ std::string temp_dir() {
 
 int main(int argc, char **argv) {
   testing::InitGoogleTest(&argc, argv);
-  install_allegro(SYSTEM_NONE, &errno, atexit);
+  use_platform(test_platform());
+  std::string why;
+  if (!test_platform().start(why)) {
+    std::fprintf(stderr, "the library did not start: %s\n", why.c_str());
+    return 1;
+  }
   int result = RUN_ALL_TESTS();
   std::error_code ignored;
   if (result == 0)

@@ -8,12 +8,19 @@
 #include <string>
 #include <vector>
 
+#include "datafile/datafile.h"
 #include "hazards/hazards.h"
 #include "input/input.h"
 #include "memory_datafile.h"
 #include "platform/clock.h"
+#include "platform/dialogs.h"
+#include "platform/null_platform.h"
+#include "platform/platform.h"
+#include "platform/window.h"
 #include "player/player.h"
-#include "render/render.h"
+#include "render/display.h"
+#include "render/draw.h"
+#include "render/overlay.h"
 #include "run/campaign.h"
 #include "run/end_screens.h"
 #include "run/game_loop.h"
@@ -39,7 +46,10 @@ DATAFILE *game_data();
 // Everything back to program start: globals, rand, keys, an empty grid.
 void fresh_run();
 
-// Releases every key of the library's key-state array and every action of the frame.
+// The null platform every test runs on: its keys and its pad are what a test holds.
+null_platform &test_platform();
+
+// Releases every key of the test platform's keyboard and every action of the frame.
 void release_keys();
 
 // Holds (or lets go of) an action in the rules' record of the frame's actions.

@@ -1,31 +1,16 @@
-// The devices behind the actions: the keyboard through the library's key array, gamepads through its
-// joystick input, and what the desktop asks of the game.
+// The devices behind the actions: the keys and the first pad as the platform reads them, the keys' names,
+// and what the desktop asks of the game.
 #pragma once
 
 #include <array>
 #include <cstdint>
 #include <string>
 
+#include "platform/pads.h"
+#include "platform/platform.h"
 #include "platform/signals.h"
 #include "platform/window_events.h"
 #include "player/player.h"
-
-// Of the library's -128 .. 128 stick range: a resting analogue stick drifts, so only a push past this walks.
-constexpr int PAD_DEAD_ZONE = 48;
-// While no pad is found, or after the one found was unplugged, the devices are looked at again this often;
-// a look costs well under a millisecond.
-constexpr int PAD_RESCAN_S = 3;
-
-// What the game reads from a pad in one frame.
-struct pad_reading {
-  int stick_x;         // the first stick's left-right position, -128 .. 128, when it is analogue
-  bool stick_digital;  // the first stick only says left, right or neither
-  bool left;           // a digital stick or pad held to the left
-  bool right;          // or to the right
-  uint32_t buttons;    // bit b for button b
-  bool up = false;     // the first stick or a digital pad held up, for the game's own screens
-  bool down = false;
-};
 
 // The actions a reading holds, bit a for action a: Left and Right from the first stick pushed past the dead
 // zone or from a digital pad, every other action from the buttons that buttons[action] names.
@@ -45,7 +30,7 @@ std::string named_key_list();
 using action_buttons_rec = std::array<uint32_t, ACTION_COUNT>;
 // Actions held on the pad at the last input_poll, 1 for held.
 extern int device_held[ACTION_COUNT];
-// The actions held now on the keyboard (from the library's key array, behind keys) or on the pad (at the
+// The actions held now on the platform's keyboard (behind keys) or on the pad (at the
 // last input_poll), bit a for action a; a key and a button for the same action are one action.
 uint32_t device_actions(const action_keys &keys);
 // Puts device_actions(keys) into the rules' record of the frame's actions.
@@ -65,7 +50,7 @@ struct device_presses {
 constexpr int PAD_ENTER_BUTTON = 0;
 constexpr int PAD_BACK_BUTTON = 1;
 constexpr int PAD_OPTIONS_BUTTON = 3;
-// The presses since the last call, from the library's key array and the pad as the last input_poll read
+// The presses since the last call, from the platform's keyboard and the pad as the last input_poll read
 // it; what is held at the first call counts as no press.
 device_presses fresh_presses();
 // Alt or AltGr held: Enter with it switches fullscreen and is no Enter.
@@ -76,10 +61,7 @@ bool opens_options(int code);
 // fullscreen"), empty for any other key.
 std::string reserved_key_use(int code);
 
-// The library's joystick n as the game reads it.
-pad_reading read_pad(int n);
-
-// Starts the library's joystick input; with no pad it takes no time and says nothing.
+// Starts the platform's pads; with no pad it takes no time and says nothing.
 void input_start();
 
 // Once a frame: the window's events when the game takes them, then the first pad's actions, through

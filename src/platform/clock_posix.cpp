@@ -1,8 +1,8 @@
 // The monotonic clock and the sleep until a time on it.
-#include "platform/clock.h"
-
 #include <cerrno>
 #include <ctime>
+
+#include "platform/clock.h"
 
 int64_t monotonic_ns() {
   timespec t;

@@ -1,6 +1,4 @@
 // The calls on files that the language's own library does not make, for the system the game runs on.
-#include "platform/file_system.h"
-
 #include <fcntl.h>
 #include <sys/mman.h>
 #include <sys/stat.h>
@@ -10,6 +8,8 @@
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
+
+#include "platform/file_system.h"
 
 opened_file open_for_reading(const std::string &path) {
   int fd = open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);

@@ -1,7 +1,5 @@
 // The player's folders and what is done in them that the language has no words for: the shared lock,
 // whole replacement through a rename, the removal of a killed save's leftovers.
-#include "platform/folders.h"
-
 #include <dirent.h>
 #include <fcntl.h>
 #include <sys/file.h>
@@ -15,6 +13,8 @@
 #include <cstring>
 #include <string>
 #include <vector>
+
+#include "platform/folders.h"
 
 static constexpr mode_t FOLDER_MODE = 0700;
 static constexpr mode_t FILE_MODE = 0600;

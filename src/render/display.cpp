@@ -1,7 +1,11 @@
-// The frame onto the screen through the platform's window, and the memory screen of the tools.
+// The display: the frame onto the screen through the platform, the one way a picture reaches it, and
+// the frame bitmaps with the memory screen of the tools.
+#include "render/display.h"
+
 #include <allegro.h>
 
-#include "render/render.h"
+#include "platform/platform.h"
+#include "render/draw.h"
 
 void make_frame_bitmaps() {
   if (buff2 == nullptr) buff2 = create_bitmap(LAYER_W_PX, LAYER_H_PX);
@@ -13,4 +17,4 @@ void open_memory_screen() {
   open_memory_display();
 }
 
-void show_frame() { show_picture(buff); }
+void show_frame() { the_platform().show_picture(buff); }

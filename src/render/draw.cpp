@@ -1,4 +1,6 @@
 // The frame: the cached tile layer, the player's sprite over it, then the hazards and the status bar.
+#include "render/draw.h"
+
 #include <allegro.h>
 
 #include <algorithm>
@@ -6,11 +8,12 @@
 #include <cstdint>
 #include <cstring>
 
+#include "datafile/datafile.h"
 #include "player/player.h"
-#include "render/render.h"
+#include "render/display.h"
+#include "render/overlay.h"
 #include "world/world.h"
 
-DATAFILE *data;
 BITMAP *buff;
 BITMAP *buff2;
 

@@ -6,7 +6,8 @@
 #include <cstdint>
 #include <vector>
 
-#include "render/render.h"
+#include "datafile/datafile.h"
+#include "render/draw.h"
 
 std::vector<uint8_t> icon_pixels(const DATAFILE *d, int size) {
   const BITMAP *player = (const BITMAP *)d[OBJ_PLAYER1].dat;

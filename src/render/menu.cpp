@@ -4,7 +4,7 @@
 #include <algorithm>
 #include <string>
 
-#include "render/render.h"
+#include "render/draw.h"
 
 static constexpr int MENU_BORDER_PX = 2;
 static constexpr int MENU_MARGIN_PX = 4;  // between the playfield's edge and the frame

@@ -1,4 +1,6 @@
 // What the player may ask to see over the game's own pictures: the level's time and the best run's ghost.
+#include "render/overlay.h"
+
 #include <allegro.h>
 
 #include <algorithm>
@@ -6,8 +8,9 @@
 #include <cstdint>
 #include <cstdio>
 
+#include "datafile/datafile.h"
 #include "player/player.h"
-#include "render/render.h"
+#include "render/draw.h"
 
 overlay_rec overlay;
 

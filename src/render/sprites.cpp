@@ -1,7 +1,10 @@
 // The hazard sprites: spikes, enemies, enemy bullets and the player's shot.
+#include <allegro.h>
+
+#include "datafile/datafile.h"
 #include "hazards/hazards.h"
 #include "player/player.h"
-#include "render/render.h"
+#include "render/draw.h"
 
 static constexpr int SHOT_TRAIL = 2;  // the shot's line reaches two pixels behind its point
 

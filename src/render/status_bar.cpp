@@ -3,9 +3,11 @@
 
 #include <cstdio>
 
+#include "datafile/datafile.h"
 #include "hazards/hazards.h"
 #include "player/player.h"
-#include "render/render.h"
+#include "render/draw.h"
+#include "render/overlay.h"
 
 static constexpr int BAR_Y = PLAY_H_PX;
 static constexpr int TEXT_Y = BAR_Y + 1;

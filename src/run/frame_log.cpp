@@ -7,7 +7,7 @@
 #include <cstdlib>
 
 #include "platform/clock.h"
-#include "render/render.h"
+#include "platform/window.h"
 
 static constexpr int FRAME_LOG_CAPACITY = 1 << 20;  // over three hours of frames
 

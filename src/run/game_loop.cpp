@@ -5,7 +5,8 @@
 
 #include "hazards/hazards.h"
 #include "player/player.h"
-#include "render/render.h"
+#include "render/draw.h"
+#include "render/overlay.h"
 #include "run/pause.h"
 #include "world/events.h"
 #include "world/world.h"

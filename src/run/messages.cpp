@@ -1,16 +1,15 @@
 // The library's alert box: the words of a message wrapped to fit it, and a question with one or two buttons.
 #include "run/messages.h"
 
-#include <allegro.h>
-
 #include <cstdio>
 #include <cstdlib>
 #include <string>
 #include <vector>
 
 #include "input/input.h"
+#include "platform/clock.h"
+#include "platform/platform.h"
 #include "player/player.h"
-#include "render/render.h"
 #include "run/level_start.h"
 #include "world/world.h"
 
@@ -94,9 +93,9 @@ static void wait_for_released_actions(const game_config &config) {
     bool any = false;
     for (int a = 0; a < ACTION_COUNT; a++) any = any || held(static_cast<action>(a));
     if (!any || window_closed || quit_signal != 0 || display_lost != 0) break;
-    rest(RELEASE_POLL_MS);
+    the_platform().sleep_until_ns(the_platform().now_ns() + RELEASE_POLL_MS * NS_PER_MS);
   }
-  clear_keybuf();
+  the_platform().forget_typed_keys();
 }
 
 int ask_in_box(const game_config &config, const std::string &text, const char *button1, const char *button2,
@@ -105,7 +104,7 @@ int ask_in_box(const game_config &config, const std::string &text, const char *b
   lines.resize(BOX_LINES);
   for (std::string &line : lines) line = shown_plainly(line);
   wait_for_released_actions(config);
-  int chosen = alert_box(lines[0].c_str(), lines[1].empty() ? nullptr : lines[1].c_str(),
+  int chosen = the_platform().alert_box(lines[0].c_str(), lines[1].empty() ? nullptr : lines[1].c_str(),
                          lines[2].empty() ? nullptr : lines[2].c_str(), button1, button2, key1, key2);
   wait_for_released_actions(config);
   return chosen;

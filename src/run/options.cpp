@@ -2,14 +2,14 @@
 // source of actions that holds play paused while it is open.
 #include "run/options.h"
 
-#include <allegro.h>
-
 #include <algorithm>
 #include <string>
 
 #include "input/input.h"
+#include "platform/window.h"
 #include "player/player.h"
-#include "render/render.h"
+#include "render/display.h"
+#include "render/draw.h"
 #include "run/frame_wait.h"
 #include "run/pause.h"
 #include "sound/sound.h"
@@ -165,7 +165,7 @@ void options_source::close() {
   model_.reset();
   blit(under_, buff, 0, 0, 0, 0, SCREEN_W_PX, SCREEN_H_PX);
   // The card again, as a changed pause key shows.
-  draw_pause_caption(buff, store_.current().keys[ACT_PAUSE]);
+  draw_pause_card(store_.current().keys[ACT_PAUSE]);
   show_frame();
 }
 

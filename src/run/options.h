@@ -7,8 +7,9 @@
 #include <string>
 
 #include "input/input.h"
+#include "platform/window.h"
 #include "player/player.h"
-#include "render/render.h"
+#include "render/draw.h"
 #include "run/run.h"
 
 // What the options screen shows and changes.

@@ -1,14 +1,12 @@
 // Pausing play: the pause key or the window losing the focus stops the frame until the key is pressed again.
 #include "run/pause.h"
 
-#include <allegro.h>
-
-#include <algorithm>
 #include <string>
 
 #include "input/input.h"
 #include "player/player.h"
-#include "render/render.h"
+#include "render/display.h"
+#include "render/draw.h"
 
 static bool paused;
 static bool pause_was_held;
@@ -25,30 +23,13 @@ void pause_level_start() {
 
 std::string pause_hint(int pause_key) { return key_label(pause_key) + PAUSE_HINT_TAIL; }
 
-// A black card with a gold frame in the middle of the frozen playfield, so the caption reads on any
-// picture behind it; the status bar below stays as it was.
-void draw_pause_caption(BITMAP *bmp, int pause_key) {
-  std::string hint = pause_hint(pause_key);
-  int line_h = text_height(font);
-  int text_w = std::max(text_length(font, PAUSED_CAPTION), text_length(font, hint.c_str()));
-  if (offers_options) text_w = std::max(text_w, text_length(font, PAUSE_OPTIONS_HINT));
-  int inner = PAUSE_BORDER_PX + PAUSE_PADDING_PX;
-  int lines = offers_options ? 3 : 2;
-  int w = text_w + 2 * inner, h = lines * line_h + (lines - 1) * PAUSE_LINE_GAP_PX + 2 * inner;
-  int x = (SCREEN_W_PX - w) / 2, y = (PLAY_H_PX - h) / 2;
-  rectfill(bmp, x, y, x + w - 1, y + h - 1, COL_PAUSE_BORDER);
-  rectfill(bmp, x + PAUSE_BORDER_PX, y + PAUSE_BORDER_PX, x + w - 1 - PAUSE_BORDER_PX,
-           y + h - 1 - PAUSE_BORDER_PX, COL_BLACK);
-  textout_centre_ex(bmp, font, PAUSED_CAPTION, SCREEN_W_PX / 2, y + inner, COL_PAUSE_TITLE, -1);
-  textout_centre_ex(bmp, font, hint.c_str(), SCREEN_W_PX / 2, y + inner + line_h + PAUSE_LINE_GAP_PX,
-                    COL_PAUSE_HINT, -1);
-  if (offers_options)
-    textout_centre_ex(bmp, font, PAUSE_OPTIONS_HINT, SCREEN_W_PX / 2,
-                      y + inner + 2 * (line_h + PAUSE_LINE_GAP_PX), COL_PAUSE_HINT, -1);
+// The card over the frame in buff: the caption, the pause key's hint and, where offered, the options'.
+void draw_pause_card(int pause_key) {
+  draw_pause_caption(buff, pause_hint(pause_key), offers_options ? PAUSE_OPTIONS_HINT : nullptr);
 }
 
-static void draw_paused(int pause_key) {
-  draw_pause_caption(buff, pause_key);
+void show_paused(int pause_key) {
+  draw_pause_card(pause_key);
   show_frame();
 }
 
@@ -64,7 +45,7 @@ bool pause_look(int pause_key) {
     focus_lost = 0;
     paused = true;
   }
-  if (paused && !was_paused) draw_paused(pause_key);
+  if (paused && !was_paused) show_paused(pause_key);
   // The look that begins or ends a pause plays no frame either, so a pause is purely added frames.
   return paused || was_paused;
 }

@@ -1,8 +1,6 @@
 // Saved campaign progress: the level each campaign goes on at, kept in the player's state folder.
 #include "run/progress.h"
 
-#include <allegro.h>
-
 #include <cerrno>
 #include <cstdio>
 #include <cstring>

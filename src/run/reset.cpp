@@ -6,7 +6,7 @@
 #include "hazards/hazards.h"
 #include "input/input.h"
 #include "player/player.h"
-#include "render/render.h"
+#include "render/overlay.h"
 #include "run/campaign.h"
 #include "run/frame_wait.h"
 #include "run/game_loop.h"

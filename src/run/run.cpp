@@ -1,13 +1,13 @@
 // One run of the game: the opening, level after level, frames of play, the end screens and the outcome.
 #include "run/run.h"
 
-#include <allegro.h>
-
 #include <string>
 
 #include "input/input.h"
+#include "platform/platform.h"
 #include "player/player.h"
-#include "render/render.h"
+#include "render/display.h"
+#include "render/draw.h"
 #include "run/campaign.h"
 #include "run/end_screens.h"
 #include "run/level_start.h"
@@ -129,7 +129,7 @@ void game_run::enter_end_screen(run_phase screen) {
   screen_.end_screen_drawn(screen, counts_);
   show_frame();
   if (screen == PHASE_WON && options_.keep_progress) campaign_level_won();
-  clear_keybuf();
+  the_platform().forget_typed_keys();
 }
 
 bool game_run::play_one_frame() {

@@ -9,7 +9,8 @@
 #include "files/files.h"
 #include "platform/file_system.h"
 #include "platform/folders.h"
-#include "render/render.h"
+#include "render/overlay.h"
+#include "render/display.h"
 #include "run/progress.h"
 #include "shell/replay_input.h"
 

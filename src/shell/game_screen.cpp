@@ -2,8 +2,6 @@
 // the ghost, the timer and the replay mark over the display's screen.
 #include "shell/game_screen.h"
 
-#include <allegro.h>
-
 #include <cerrno>
 #include <cstring>
 #include <filesystem>
@@ -54,8 +52,7 @@ bool watching_source::next(uint32_t &held) {
     if (pressed) {
       paused = !paused;
       if (paused) {
-        draw_pause_caption(buff, config_.keys[ACT_PAUSE]);
-        show_frame();
+        show_paused(config_.keys[ACT_PAUSE]);
       }
     }
     if (!paused) break;

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "render/render.h"
+#include "render/overlay.h"
 #include "run/display_screen.h"
 #include "run/run.h"
 #include "shell/command_line.h"

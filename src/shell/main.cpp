@@ -1,7 +1,6 @@
 // The program's entry: the command line, its own folder as working folder, start-up, the run (played,
 // recorded or watched), the file selector again after a chosen name that could not be played, and the
 // program's end with the run's status and message.
-#include <allegro.h>
 
 #include <cstdio>
 #include <cstdlib>
@@ -101,4 +100,3 @@ int main(int argc, char **argv) {
     reset_play();
   }
 }
-END_OF_MAIN()

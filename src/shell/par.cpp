@@ -5,7 +5,7 @@
 #include <sstream>
 
 #include "files/files.h"
-#include "render/render.h"
+#include "render/overlay.h"
 #include "shell/records.h"
 #include "shell/replay_input.h"
 

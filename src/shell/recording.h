@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "render/render.h"
+#include "render/overlay.h"
 #include "run/game_loop.h"
 #include "shell/records.h"
 

@@ -2,7 +2,6 @@
 // names, gamepad buttons, and the messages for what cannot be used.
 #include "shell/settings.h"
 
-#include <allegro.h>
 #include <strings.h>
 
 #include <algorithm>
@@ -20,13 +19,14 @@
 #include "files/files.h"
 #include "input/input.h"
 #include "platform/folders.h"
+#include "platform/platform.h"
+#include "platform/window.h"
 #include "player/player.h"
-#include "render/render.h"
 
 static constexpr const char *SETTINGS_FOLDER = "keyhop";
 static constexpr const char *SETTINGS_FILE = "keyhop.cfg";
 static constexpr const char *ENV_PREFIX = "KEYHOP_";
-static_assert(PAD_BUTTONS == MAX_JOYSTICK_BUTTONS, "one bit of a button mask per button the library reads");
+static_assert(PAD_BUTTONS == PAD_BUTTONS_MAX, "one bit of a button mask per button a pad reports");
 
 // A key or pad setting of one action, named from the table of the actions' facts.
 struct key_setting {

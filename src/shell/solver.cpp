@@ -12,10 +12,12 @@
 #include <tuple>
 #include <unordered_map>
 
+#include "datafile/datafile.h"
 #include "files/files.h"
 #include "hazards/hazards.h"
+#include "platform/window.h"
 #include "player/player.h"
-#include "render/render.h"
+#include "render/draw.h"
 #include "run/campaign.h"
 #include "run/reset.h"
 #include "run/run.h"

@@ -1,14 +1,13 @@
 // Starting and stopping the sound, and playing the samples of a frame's events.
 #include "sound/sound.h"
 
-#include <alsa/asoundlib.h>
-
 #include <algorithm>
 #include <cstdlib>
 #include <string>
 #include <vector>
 
-#include "render/render.h"
+#include "datafile/datafile.h"
+#include "platform/platform.h"
 #include "world/events.h"
 
 static DATAFILE *samples;
@@ -41,22 +40,6 @@ static std::vector<started_voice> voices;
 static constexpr size_t LONG_BYTES = 4;
 static constexpr size_t WORD_BYTES = 2;
 static constexpr uint32_t SAMPLE_HEADER_BYTES = 2 * WORD_BYTES + LONG_BYTES;
-
-// Given through the library's override, so that nothing is written to a configuration file at exit;
-// the mixer works at the samples' own rate, and the sound system's buffers hold about 46 ms, so an
-// event is heard within a few frames. It stays in stereo: the library's mono mixing writes past the
-// end of its buffer.
-static char SOUND_CONFIG[] =
-    "[sound]\n"
-    "sound_freq = 22050\n"
-    "sound_bits = 16\n"
-    "digi_voices = 8\n"
-    "alsa_numfrags = 4\n"
-    "alsa_fragsize = 256\n";
-
-// The sound system prints its complaints, such as a missing card, on standard error; the game says
-// nothing about a machine without sound.
-static void quiet(const char *, int, const char *, int, const char *, ...) {}
 
 // A sample's chunk: its bits (negative for stereo) and rate as words, its length in samples, then the
 // samples themselves.
@@ -107,11 +90,7 @@ void start_sound(bool on, int volume) {
   // The datafile first: without it no driver is opened at all.
   samples = load_sound_datafile(SOUND_DATAFILE_NAME);
   if (samples == nullptr) return;
-  override_config_data(SOUND_CONFIG, sizeof(SOUND_CONFIG) - 1);
-  snd_lib_error_set_handler(quiet);
-  // With no device the library falls back on its silent driver, which is as good as none.
-  if (install_sound(DIGI_AUTODETECT, MIDI_NONE, nullptr) != 0 || digi_driver == nullptr ||
-      digi_driver->id == DIGI_NONE) {
+  if (!the_platform().start_sound_device(SOUND_RATE, SOUND_VOICES)) {
     stop_sound();
     return;
   }
@@ -183,7 +162,7 @@ void play_sounds(uint32_t events) {
 }
 
 void stop_sound() {
-  remove_sound();
+  the_platform().stop_sound_device();
   voices.clear();
   if (samples != nullptr) unload_datafile(samples);
   samples = nullptr;

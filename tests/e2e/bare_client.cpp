@@ -14,8 +14,10 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "datafile/datafile.h"
 #include "platform/clock.h"
-#include "render/render.h"
+#include "platform/window.h"
+#include "render/draw.h"
 #include "run/frame_wait.h"
 
 static int usage(const char *name) {

@@ -5,7 +5,7 @@
 #include <cstdio>
 #include <cstdlib>
 
-#include "render/render.h"
+#include "datafile/datafile.h"
 
 static constexpr int FIRST_CHAR = 32;
 static constexpr int LAST_CHAR = 126;

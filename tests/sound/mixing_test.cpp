@@ -15,6 +15,7 @@
 
 #include "input/input.h"
 #include "platform/clock.h"
+#include "platform/platform.h"
 #include "run/campaign.h"
 #include "run/end_screens.h"
 #include "run/game_loop.h"
@@ -130,8 +131,10 @@ int peak(const std::vector<int16_t> &v) {
 
 int buffers_for(size_t samples) { return (int)(samples / BUFFER_SAMPLES) + 2; }
 
+// The desktop's own sound device, the library's digital driver, with its output captured.
 class Mixing : public testing::Test {
  protected:
+  void SetUp() override { use_platform(desktop_platform()); }
   void TearDown() override { stop_sound(); }
 };
 

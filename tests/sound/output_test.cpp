@@ -21,6 +21,7 @@
 #include <vector>
 
 #include "files/files.h"
+#include "platform/platform.h"
 #include "sound/sound.h"
 #include "world/events.h"
 
@@ -266,6 +267,8 @@ int main(int argc, char **argv) {
   _unix_driver_lists_init();
   _unix_load_modules(SYSTEM_NONE);
   _unix_bg_man = &_bg_man_pthreads;
+  // The desktop's own sound device, the library's digital driver.
+  use_platform(desktop_platform());
   std::filesystem::current_path(KEYHOP_GAME_DIR);
   const int failed = _unix_bg_man->init() == 0 ? RUN_ALL_TESTS() : 1;
   std::filesystem::remove_all(made.data());

@@ -9,8 +9,9 @@
 #include <cstdlib>
 #include <vector>
 
+#include "datafile/datafile.h"
 #include "output.h"
-#include "render/render.h"
+#include "render/draw.h"
 #include "write_png.h"
 
 static constexpr int PALETTE_SIZE = 256;

@@ -8,7 +8,7 @@
 #include <string>
 
 #include "output.h"
-#include "render/render.h"
+#include "render/overlay.h"
 #include "shell/par.h"
 #include "shell/solver.h"
 #include "solve_start.h"

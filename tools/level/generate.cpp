@@ -11,7 +11,9 @@
 #include <string>
 
 #include "output.h"
-#include "render/render.h"
+#include "datafile/datafile.h"
+#include "render/overlay.h"
+#include "render/display.h"
 #include "run/reset.h"
 #include "shell/daily.h"
 #include "shell/startup.h"

@@ -1,9 +1,11 @@
 // The level tool's warnings: levels the game plays, but not as their author can have meant.
+#include <allegro.h>
+
 #include <string>
 #include <vector>
 
+#include "datafile/datafile.h"
 #include "level_text.h"
-#include "render/render.h"
 
 namespace {
 

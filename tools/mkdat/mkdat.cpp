@@ -22,8 +22,9 @@
 #include <string>
 #include <vector>
 
+#include "datafile/datafile.h"
 #include "files/files.h"
-#include "render/render.h"
+#include "render/draw.h"
 
 namespace {
 

@@ -13,10 +13,13 @@
 #include <string>
 #include <vector>
 
+#include "datafile/datafile.h"
 #include "files/files.h"
 #include "output.h"
 #include "player/player.h"
-#include "render/render.h"
+#include "render/display.h"
+#include "render/draw.h"
+#include "render/overlay.h"
 #include "run/reset.h"
 #include "run/run.h"
 #include "shell/records.h"

@@ -5,8 +5,11 @@
 #include <string>
 #include <vector>
 
+#include "datafile/datafile.h"
 #include "files/files.h"
 #include "output.h"
+#include "render/display.h"
+#include "run/reset.h"
 #include "shell/solver.h"
 #include "solve_start.h"
 

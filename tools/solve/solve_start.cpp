@@ -6,7 +6,8 @@
 #include <cerrno>
 #include <cstdlib>
 
-#include "render/render.h"
+#include "datafile/datafile.h"
+#include "render/display.h"
 #include "run/reset.h"
 #include "shell/startup.h"
 

@@ -9,10 +9,12 @@
 #include <string>
 #include <vector>
 
+#include "datafile/datafile.h"
 #include "level_text.h"
 #include "output.h"
 #include "player/player.h"
-#include "render/render.h"
+#include "render/display.h"
+#include "render/draw.h"
 #include "world/world.h"
 #include "write_png.h"
 

@@ -1,13 +1,18 @@
 // Loading the game's datafile: its bytes are read once and checked object by object, and the library's
 // loader is given those same bytes.
+#include "datafile/datafile.h"
+
 #include <allegro.h>
 
 #include <cstdint>
 #include <cstdio>
 #include <string>
 
-#include "render/render.h"
 #include "world/world.h"
+
+DATAFILE *data;
+
+const palette_colour *game_palette() { return (const palette_colour *)data[OBJ_PALETTE].dat; }
 
 static constexpr size_t LONG_BYTES = 4;
 static constexpr size_t WORD_BYTES = 2;

@@ -1,7 +1,9 @@
 // The check that a loaded datafile holds every object the game draws, with its kind and size.
+#include <allegro.h>
+
 #include <cstdio>
 
-#include "render/render.h"
+#include "datafile/datafile.h"
 
 static constexpr int ANY_SIZE = 0;
 static constexpr int PIXEL_BITS = 8;
