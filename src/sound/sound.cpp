@@ -26,7 +26,7 @@ static constexpr double LIBRARY_GAIN_PER_VOLUME = 258.0 / 65536;
 // default volume lies well under it, and plays as it is.
 static constexpr double MIX_CEILING = 0.944;
 static constexpr int PEAK_BLOCK = 256;  // samples in each step of a sample's peak still to come
-// For each event's sample: rest[k] is its loudest value, of full scale, from sample k * PEAK_BLOCK on.
+// For each event's sample, [k]: its loudest value, of full scale, from sample k * PEAK_BLOCK to its end.
 static std::vector<double> peak_to_come[EVENT_COUNT];
 
 // The voices the game started, with the event each plays; a voice the library took back for another
@@ -70,8 +70,8 @@ DATAFILE *load_sound_datafile(const char *name) {
   return load_datafile_image(image);
 }
 
-// The loudest value of a sample from each block on, of full scale. The library keeps 16-bit samples
-// unsigned and 8-bit ones unsigned too; a stereo sample's two channels count alike.
+// The loudest value of a sample from each block to its end, of full scale. The library keeps samples
+// of either depth unsigned, around the middle of their range; a stereo sample's channels count alike.
 static std::vector<double> peaks_of(const SAMPLE *s) {
   const size_t values = (size_t)s->len * (s->stereo ? 2 : 1);
   const size_t per_block = (size_t)PEAK_BLOCK * (s->stereo ? 2 : 1);
