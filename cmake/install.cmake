@@ -70,8 +70,11 @@ configure_file(${CMAKE_SOURCE_DIR}/packaging/keyhop.metainfo.xml.in
                ${CMAKE_BINARY_DIR}/packaging/${KEYHOP_APP_ID}.metainfo.xml @ONLY)
 install(FILES ${CMAKE_BINARY_DIR}/packaging/${KEYHOP_APP_ID}.metainfo.xml DESTINATION share/metainfo)
 # The metadata validates both ways: with the validator's network checks, which fetch every address it
-# names, and without them.
-find_program(APPSTREAMCLI appstreamcli)
+# names, and without them. The validator is looked for only for the tests: the package's build, which
+# has none, needs nothing beyond its Build-Depends.
+if(KEYHOP_TESTS)
+  find_program(APPSTREAMCLI appstreamcli)
+endif()
 if(KEYHOP_TESTS AND APPSTREAMCLI)
   foreach(way net no_net)
     set(flags "")
