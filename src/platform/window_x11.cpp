@@ -64,7 +64,9 @@ static XImage *create_window_image(int w, int h) {
   }
   XImage *image = XCreateImage(d, _xwin.visual, _xwin.window_depth, ZPixmap, 0, nullptr, w, h, 32, 0);
   if (image == nullptr) return nullptr;
-  image->data = (char *)std::malloc((size_t)image->bytes_per_line * h);
+  // Black until the first picture: the server may ask for a part of the window before one was drawn,
+  // as shared memory is from the start.
+  image->data = (char *)std::calloc((size_t)image->bytes_per_line, (size_t)h);
   if (image->data == nullptr) {
     XDestroyImage(image);
     return nullptr;
