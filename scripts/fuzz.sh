@@ -1,13 +1,13 @@
 #!/usr/bin/env bash
 # Builds the fuzz targets with clang, replays every saved regression input, then fuzzes every target
-# for SECONDS in all (default 600) on at most WORKERS cores (default 4). The targets run side by side in
-# libFuzzer's fork mode; when there are more targets than workers they take turns in rounds that share
-# the time. Corpora, findings and logs go under build-fuzz/, always by absolute path: the campaign
-# target changes folder, and a relative corpus would be silently skipped.
+# for SECONDS in all (default 600) on at most WORKERS cores (default 4, or KEYHOP_JOBS when fewer). The
+# targets run side by side in libFuzzer's fork mode; when there are more targets than workers they take
+# turns in rounds that share the time. Corpora, findings and logs go under build-fuzz/, always by
+# absolute path: the campaign target changes folder, and a relative corpus would be silently skipped.
 #   scripts/fuzz.sh [SECONDS] [WORKERS]
 . "$(dirname "$0")/lib.sh"
 seconds=${1:-600}
-workers=${2:-4}
+workers=${2:-$((keyhop_jobs < 4 ? keyhop_jobs : 4))}
 install_deps
 root=$PWD
 out=$root/build-fuzz

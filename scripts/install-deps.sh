@@ -13,7 +13,7 @@ packages=(
   libgtest-dev
   xvfb xdotool x11-utils x11-apps x11-xserver-utils imagemagick python3 time
   openbox wmctrl
-  clang libclang-rt-dev libbenchmark-dev valgrind
+  clang clang-format libclang-rt-dev libbenchmark-dev valgrind
   scdoc dpkg-dev debhelper lintian appstream man-db
 )
 

@@ -23,7 +23,7 @@ git ls-files -z --cached |
   while IFS= read -r -d '' f; do [ ! -e "$f" ] || printf '%s\0' "$f"; done |
   tar --null -T - -cf - | tar -xf - -C "$src"
 
-export DEB_BUILD_OPTIONS="${DEB_BUILD_OPTIONS:-parallel=$(nproc)}"
+export DEB_BUILD_OPTIONS="${DEB_BUILD_OPTIONS:-parallel=$keyhop_jobs}"
 (cd "$src" && dpkg-buildpackage -us -uc -b) >"$out/build.log" 2>&1 || {
   tail -n 40 "$out/build.log"; echo
   echo "package.sh: the package build failed; the whole log is $out/build.log" >&2

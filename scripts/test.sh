@@ -3,7 +3,9 @@
 # AddressSanitizer and UndefinedBehaviorSanitizer, a short run of each fuzz target, and the Debian package.
 . "$(dirname "$0")/lib.sh"
 install_deps
-jobs=$(nproc)
+# KEYHOP_JOBS (see lib.sh) bounds the builds, the suites and the fuzz workers alike.
+jobs=$keyhop_jobs
+fuzz_workers=$((jobs < 4 ? jobs : 4))
 
 # Every stage's temporary files go into a folder of this run's, which must be empty at the end: after a
 # run with no failure, a file left there counts as a failed test. Tests that fail keep their files
@@ -48,6 +50,9 @@ status_stage() {
   fi
 }
 
+# Every C++ file in the project's format (.clang-format): a file clang-format would change fails it.
+status_stage scripts/check-format.sh
+
 ctest_stage build
 
 # Any sanitizer report ends the program with a failure. Leaks are not looked for: the game and its
@@ -61,7 +66,7 @@ ctest_stage build-asan -DKEYHOP_SANITIZE=ON
 fuzz_seconds=50
 log=$(mktemp)
 fuzz_status=0
-scripts/fuzz.sh "$fuzz_seconds" 2>&1 | tee "$log" || fuzz_status=$?
+scripts/fuzz.sh "$fuzz_seconds" "$fuzz_workers" 2>&1 | tee "$log" || fuzz_status=$?
 fuzz_passed=$(grep -cE '^fuzz [^ ]+: passed$' "$log" || true)
 fuzz_failed=$(grep -cE '^fuzz [^ ]+: failed$' "$log" || true)
 rm -f "$log"

@@ -1,4 +1,5 @@
-// keyhop-level generate: a level from a seed, won by the solver before it is kept, with its run and waypoints.
+// keyhop-level generate: a level from a seed, won by the solver before it is kept, with its run and
+// waypoints.
 #pragma once
 
 // Runs "keyhop-level generate [--difficulty easy|normal|hard] SEED OUT.maz" (argv[1] is "generate");
