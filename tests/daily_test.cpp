@@ -5,6 +5,8 @@
 #include <fstream>
 #include <sstream>
 
+#include "shell/par.h"
+#include "shell/records.h"
 #include "shell/replay_input.h"
 #include "support.h"
 
@@ -83,6 +85,7 @@ TEST(Daily, TheSameDayGivesTheSameLevel) {
   long play_frames = 0;
   EXPECT_EQ(play_kept(first, play_frames), RUN_WON);
   EXPECT_EQ(play_frames, first.par_frames);
+  EXPECT_EQ(level_par(first.path, fnv1a(bytes.data(), bytes.size())), first.par_frames);
 
   ASSERT_TRUE(make_daily_level(folder, date, DIFFICULTY_HARD, harder, why)) << why;
   ASSERT_TRUE(make_daily_level(folder, {2027, 1, 3}, DIFFICULTY_NORMAL, next_day, why)) << why;

@@ -38,6 +38,7 @@ constexpr int ZONE_W = 3;        // cells kept clear inside an opening
 constexpr int PATROL_LEAST = 6;  // cells of flat floor a patrol needs
 constexpr int CRUSHER_RISE = 4;  // rows a vertical patroller lifts clear of the floor
 constexpr int PLATFORM_W = 3;
+constexpr int QUIET_REACH = 2;              // cells a pillar or a ledge keeps from a hazard or an opening
 constexpr int MARK_SLOT = ENEMY_COUNT - 1;  // the empty enemy slot that carries the generator's mark
 
 // Tiles: rock around the rooms, their floors and ledges, and the edges of doorways and shafts.
@@ -130,6 +131,7 @@ class builder {
     for (size_t p = 0; p + 1 < rooms_.size(); p++) carve_joint(p);
     place_keys();
     for (size_t p = 0; p < rooms_.size(); p++) furnish(p);
+    for (room_rec &room : rooms_) decorate(room);
     place_start_and_exit();
     write_route();
     out_.rooms = static_cast<int>(rooms_.size());
@@ -419,6 +421,50 @@ class builder {
 
   void add_enemy(const enemy_rec &e) {
     if (enemies_ < MARK_SLOT) out_.enemies[enemies_++] = e;
+  }
+
+  // Whether the floor's column c and those within QUIET_REACH of it are free of hazards, openings and
+  // shafts, so that what hangs or floats there never cuts a jump short.
+  bool quiet(const room_rec &room, int c) const {
+    for (int k = c - QUIET_REACH; k <= c + QUIET_REACH; k++)
+      if (k < room.c0 || k > room.c1 || room.reserved[k - room.c0]) return false;
+    return true;
+  }
+  // A run of n quiet columns with floor under them, from a random start; -1 when none.
+  int quiet_run(const room_rec &room, int n) {
+    std::vector<int> starts;
+    for (int c = room.c0; c + n - 1 <= room.c1; c++) {
+      bool ok = true;
+      for (int k = c; k < c + n && ok; k++)
+        ok = quiet(room, k) && at(k, room.stand()) == T_EMPTY && is_solid(at(k, room.stand() + 1));
+      if (ok) starts.push_back(c);
+    }
+    if (starts.empty()) return -1;
+    return starts[static_cast<size_t>(random_.range(0, static_cast<int>(starts.size()) - 1))];
+  }
+
+  // What makes a room look built rather than dug: a pillar hanging from the ceiling no lower than a whole
+  // jump needs, and a ledge a jump above the floor, now and then with ammunition on it.
+  void decorate(room_rec &room) {
+    int top = room.r0 + room.lowered, lowest = room.stand() - HEADROOM;
+    if (lowest > top + 1 && random_.percent(60)) {
+      int width = random_.range(2, 3);
+      int c = quiet_run(room, width);
+      if (c >= 0) {
+        fill_rect(c, top, c + width - 1, random_.range(top + 1, lowest), ROCK);
+        reserve(room, c, c + width - 1);
+      }
+    }
+    if (random_.percent(55)) {
+      int width = random_.range(PLATFORM_W, PLATFORM_W + 2);
+      int c = quiet_run(room, width);
+      if (c >= 0) {
+        int row = room.stand() - std::min(STEP_MOST - 1, rule_.climb) + 1;
+        fill_rect(c, row, c + width - 1, row, LEDGE);
+        if (random_.percent(30)) set(c + width / 2, row - 1, T_AMMO);
+        reserve(room, c, c + width - 1);
+      }
+    }
   }
 
   // The room's floor: a pickup platform for a key, then maybe a hazard, with ammunition before a patroller.

@@ -11,7 +11,7 @@
 
 // Raised whenever the same seed would give other bytes: a daily level's name and its best times are kept
 // by it.
-constexpr int GENERATOR_VERSION = 2;
+constexpr int GENERATOR_VERSION = 3;
 
 enum difficulty { DIFFICULTY_EASY, DIFFICULTY_NORMAL, DIFFICULTY_HARD, DIFFICULTY_COUNT };
 // "easy", "normal", "hard".

@@ -6,17 +6,18 @@
 #include <cstring>
 #include <ctime>
 
-#include "files/files.h"
 #include "platform/file_system.h"
 #include "platform/folders.h"
 #include "render/overlay.h"
 #include "render/display.h"
 #include "run/progress.h"
-#include "shell/replay_input.h"
+#include "shell/par.h"
+#include "shell/records.h"
 
 static constexpr const char *DAILY_PREFIX = "daily-";
 static constexpr const char *LEVEL_EXTENSION = ".maz";
 static constexpr const char *REPLAY_EXTENSION = ".rep";
+static constexpr const char *PAR_EXTENSION = ".par";
 static constexpr const char *LOCK_NAME = "daily.lock";
 // Room left after a day's seed for the seeds tried when one fails.
 static constexpr int DAILY_SEED_SHIFT = 16;
@@ -123,24 +124,15 @@ bool make_daily_level(const std::string &folder, const calendar_date &date, diff
     std::string replay = "# keyhop: the solver's winning run of " + name + LEVEL_EXTENSION +
                          ", the day's par, " + std::to_string(out.par_frames) + " frames\n" +
                          checked.solved.runs;
-    if (!replace_file(folder, name + REPLAY_EXTENSION, replay)) {
+    uint64_t hash = fnv1a(checked.bytes.data(), checked.bytes.size());
+    if (!replace_file(folder, name + REPLAY_EXTENSION, replay) ||
+        !replace_file(folder, name + PAR_EXTENSION, par_text(name + LEVEL_EXTENSION, hash, out.par_frames))) {
       why = "the level of the day cannot be kept in " + folder + ": " + std::strerror(errno);
       ok = false;
     }
   }
   unlock_folder(lock);
   return ok;
-}
-
-// The frames of the solver's winning run kept beside a day's level; -1 when it cannot be read.
-static long kept_par(const std::string &replay) {
-  file_read got = read_regular_file(replay, TEXT_MAX_BYTES);
-  std::vector<key_run> runs;
-  std::string error;
-  if (got.status != READ_OK || !parse_replay(got.bytes, runs, error)) return -1;
-  long frames = 0;
-  for (const key_run &r : runs) frames += r.frames;
-  return frames;
 }
 
 bool open_daily(command_rec &cmd, difficulty d, std::string &chosen, long &par_frames, run_outcome &ended) {
@@ -155,7 +147,8 @@ bool open_daily(command_rec &cmd, difficulty d, std::string &chosen, long &par_f
                "keyhop: the level of " + daily_name(date, d).substr(6) + " has not been played here\n", ""};
       return false;
     }
-    day.par_frames = kept_par(day.replay);
+    // The par comes from the par file kept beside the level.
+    day.par_frames = -1;
   } else {
     // The solver's frames draw as the game's do.
     make_frame_bitmaps();

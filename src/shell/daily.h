@@ -45,8 +45,8 @@ std::string daily_name(const calendar_date &date, difficulty d);
 // The seed of a day's level: its date as YYYYMMDD, with room after it for the seeds tried when one fails.
 uint64_t daily_seed(const calendar_date &date);
 
-// The day's level kept in the state folder: the level file and the solver's winning run beside it,
-// whose play frames are the level's par.
+// The day's level kept in the state folder: the level file, and beside it the solver's winning run, whose
+// play frames are the level's par, and the par file.
 struct daily_level {
   std::string path;
   std::string replay;
