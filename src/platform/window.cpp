@@ -98,8 +98,7 @@ static bool shown_whole;
 // Whether the rows shown went to the window image or to the library's screen.
 static bool shown_own;
 // Each palette index in the screen's pixel format, as the library colours it, for the depth it was
-// learnt at; 0 until then.
-static uint8_t colour8[PAL_SIZE];
+// learnt at; 0 until then. An 8-bit screen takes the indices as they are and needs none.
 static uint16_t colour16[PAL_SIZE];
 static uint8_t colour24[PAL_SIZE][3];
 static uint32_t colour32[PAL_SIZE];
@@ -116,7 +115,6 @@ static void learn_colours(int depth) {
   const uint8_t *row = coloured->line[0];
   for (int i = 0; i < PAL_SIZE; i++) {
     switch ((depth + 7) / 8) {
-      case 1: colour8[i] = row[i]; break;
       case 2: std::memcpy(&colour16[i], row + 2 * i, 2); break;
       case 3: std::memcpy(colour24[i], row + 3 * i, 3); break;
       default: std::memcpy(&colour32[i], row + 4 * i, 4); break;
@@ -151,6 +149,22 @@ static void widen(const uint8_t *src, int count, int scale, const PIXEL *colour)
     for (int k = 0; k < scale; k++) dst[k] = colour[src[x]];
 }
 
+// Palette indices widened as they are, for an 8-bit screen.
+template <int SCALE>
+static void widen_indices_by(const uint8_t *src, int count, uint8_t *dst) {
+  for (int x = 0; x < count; x++, dst += SCALE) std::memset(dst, src[x], SCALE);
+}
+
+static void widen_indices(const uint8_t *src, int count, int scale) {
+  uint8_t *dst = wide_row.data();
+  switch (scale) {
+    case 2: widen_indices_by<2>(src, count, dst); return;
+    case 3: widen_indices_by<3>(src, count, dst); return;
+    case 4: widen_indices_by<4>(src, count, dst); return;
+  }
+  for (int x = 0; x < count; x++, dst += scale) std::memset(dst, src[x], scale);
+}
+
 // Three bytes a pixel have no integer type of their own.
 static void widen_24(const uint8_t *src, int count, int scale) {
   uint8_t *dst = wide_row.data();
@@ -161,7 +175,7 @@ static void widen_24(const uint8_t *src, int count, int scale) {
 // count palette indices of a row, coloured and widened into wide_row in one pass.
 static void widen_row(const uint8_t *src, int count, int bytes, int scale) {
   switch (bytes) {
-    case 1: widen<uint8_t>(src, count, scale, colour8); break;
+    case 1: widen_indices(src, count, scale); break;
     case 2: widen<uint16_t>(src, count, scale, colour16); break;
     case 3: widen_24(src, count, scale); break;
     default: widen<uint32_t>(src, count, scale, colour32); break;
@@ -235,15 +249,22 @@ int plan_bands(const row_span *spans, picture_band *bands) {
 void show_picture(BITMAP *bmp) {
   int depth = bitmap_color_depth(screen);
   if (shown == nullptr) shown = create_bitmap_ex(PICTURE_DEPTH, PICTURE_W_PX, PICTURE_H_PX);
-  PALETTE palette;
-  get_palette(palette);
-  if (std::memcmp(palette, shown_palette, sizeof(PALETTE)) != 0) {
-    std::memcpy(shown_palette, palette, sizeof(PALETTE));
-    shown_whole = false;
-    colours_depth = 0;
-  }
-  if (colours_depth != depth) {
-    learn_colours(depth);
+  // An 8-bit screen takes the rows as they are: the palette colours them on the way to the window.
+  const bool indexed = depth == PICTURE_DEPTH;
+  if (!indexed) {
+    PALETTE palette;
+    get_palette(palette);
+    if (std::memcmp(palette, shown_palette, sizeof(PALETTE)) != 0) {
+      std::memcpy(shown_palette, palette, sizeof(PALETTE));
+      shown_whole = false;
+      colours_depth = 0;
+    }
+    if (colours_depth != depth) {
+      learn_colours(depth);
+      shown_whole = false;
+    }
+  } else if (colours_depth != depth) {
+    colours_depth = depth;
     shown_whole = false;
   }
   // Going from one way to the other, the screen taken holds an older picture.
@@ -257,7 +278,10 @@ void show_picture(BITMAP *bmp) {
   size_t pixel_bytes = (size_t)scale * bytes;
   size_t left = own ? 0 : (size_t)picture.x * bytes;
   if (wide_row.size() < PICTURE_W_PX * pixel_bytes) wide_row.resize(PICTURE_W_PX * pixel_bytes);
-  if (!own) acquire_bitmap(screen);
+  // A memory screen (the null platform's) is written as it is; the library's own screen is told of each
+  // line written, so that it sends it.
+  const bool memory = !own && is_memory_bitmap(screen);
+  if (!own && !memory) acquire_bitmap(screen);
   row_span spans[PICTURE_H_PX];
   for (int y = 0; y < PICTURE_H_PX; y++) {
     row_span &span = spans[y];
@@ -271,11 +295,16 @@ void show_picture(BITMAP *bmp) {
     }
     std::memcpy(shown->line[y], bmp->line[y], PICTURE_W_PX);
     int count = span.last - span.first + 1;
-    widen_row(bmp->line[y] + span.first, count, bytes, scale);
-    const uint8_t *row = wide_row.data();
+    const uint8_t *row = bmp->line[y] + span.first;
+    if (!indexed || scale != 1) {
+      widen_row(row, count, bytes, scale);
+      row = wide_row.data();
+    }
     for (int k = 0; k < scale; k++) {
-      uint8_t *line = own ? window_image_line(y * scale + k)
-                          : (uint8_t *)bmp_write_line(screen, picture.y + y * scale + k);
+      int screen_y = picture.y + y * scale + k;
+      uint8_t *line = own      ? window_image_line(y * scale + k)
+                      : memory ? screen->line[screen_y]
+                               : (uint8_t *)bmp_write_line(screen, screen_y);
       std::memcpy(line + left + span.first * pixel_bytes, row, count * pixel_bytes);
     }
   }
@@ -284,7 +313,7 @@ void show_picture(BITMAP *bmp) {
     int count = plan_bands(spans, bands);
     if (count > 0) send_window_bands(bands, count);
   }
-  if (!own) {
+  if (!own && !memory) {
     bmp_unwrite_line(screen);
     release_bitmap(screen);
   }
