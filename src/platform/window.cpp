@@ -47,9 +47,16 @@ picture_rec plan_display(display_mode mode, int scale, int desktop_w, int deskto
   return plan;
 }
 
-void open_memory_display() { screen = create_bitmap(PICTURE_W_PX, PICTURE_H_PX); }
+// Whether the screen is the memory bitmap of open_memory_display, which no window shows.
+static bool memory_display;
+
+void open_memory_display() {
+  screen = create_bitmap(PICTURE_W_PX, PICTURE_H_PX);
+  memory_display = true;
+}
 
 std::string open_display(display_mode mode, int scale) {
+  memory_display = false;
   if (mode == DISPLAY_ORIGINAL) {
     set_gfx_mode(GFX_AUTODETECT, PICTURE_W_PX, PICTURE_H_PX, 0, 0);
     return "";
@@ -280,7 +287,7 @@ void show_picture(BITMAP *bmp) {
   if (wide_row.size() < PICTURE_W_PX * pixel_bytes) wide_row.resize(PICTURE_W_PX * pixel_bytes);
   // A memory screen (the null platform's) is written as it is; the library's own screen is told of each
   // line written, so that it sends it.
-  const bool memory = !own && is_memory_bitmap(screen);
+  const bool memory = !own && memory_display;
   if (!own && !memory) acquire_bitmap(screen);
   row_span spans[PICTURE_H_PX];
   for (int y = 0; y < PICTURE_H_PX; y++) {
