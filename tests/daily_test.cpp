@@ -2,6 +2,8 @@
 // kept beside it in the frames of its par.
 #include "shell/daily.h"
 
+#include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <sstream>
 
@@ -99,4 +101,28 @@ TEST(Daily, WithoutAStateFolderNothingIsMade) {
   std::string why;
   EXPECT_FALSE(make_daily_level("", {2027, 1, 2}, DIFFICULTY_EASY, day, why));
   EXPECT_NE(why.find("state folder"), std::string::npos) << why;
+}
+
+// Watching the level of a day needs the level kept when it was played; the opening makes none for it.
+TEST(Daily, WatchingADayNotPlayedHereSaysSo) {
+  std::string state = temp_dir();
+  const char *old = std::getenv("XDG_STATE_HOME");
+  std::string kept = old != nullptr ? old : "";
+  setenv("XDG_STATE_HOME", state.c_str(), 1);
+  command_rec cmd{COMMAND_PLAY, false, "", "", "", "", true, true, "2027-01-05"};
+  std::string chosen;
+  long par = 0;
+  run_outcome ended;
+  EXPECT_FALSE(open_daily(cmd, DIFFICULTY_NORMAL, chosen, par, ended));
+  EXPECT_EQ(ended.status, 1);
+  EXPECT_EQ(
+      ended.printed,
+      "keyhop: the level of the day 2027-01-05 (normal) has not been played here, so there is nothing of it "
+      "to watch\n");
+  EXPECT_FALSE(
+      std::filesystem::exists(state + "/keyhop/" + daily_name({2027, 1, 5}, DIFFICULTY_NORMAL) + ".maz"));
+  if (old != nullptr)
+    setenv("XDG_STATE_HOME", kept.c_str(), 1);
+  else
+    unsetenv("XDG_STATE_HOME");
 }

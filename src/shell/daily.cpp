@@ -8,8 +8,8 @@
 
 #include "platform/file_system.h"
 #include "platform/folders.h"
-#include "render/overlay.h"
 #include "render/display.h"
+#include "render/overlay.h"
 #include "run/progress.h"
 #include "shell/par.h"
 #include "shell/records.h"
@@ -143,8 +143,12 @@ bool open_daily(command_rec &cmd, difficulty d, std::string &chosen, long &par_f
   bool watching = !cmd.watch.empty() || cmd.best;
   if (watching) {
     if (folder.empty() || !path_exists(day.path)) {
+      char day_text[sizeof("YYYY-MM-DD")];
+      std::snprintf(day_text, sizeof(day_text), "%04d-%02d-%02d", date.year, date.month, date.day);
       ended = {RUN_FAULT, 1,
-               "keyhop: the level of " + daily_name(date, d).substr(6) + " has not been played here\n", ""};
+               std::string("keyhop: the level of the day ") + day_text + " (" + difficulty_name(d) +
+                   ") has not been played here, so there is nothing of it to watch\n",
+               ""};
       return false;
     }
     // The par comes from the par file kept beside the level.
