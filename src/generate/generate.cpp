@@ -595,8 +595,11 @@ class builder {
       for (const pickup_rec &k : pickups_)
         if (k.room == p) here.push_back(&k);
       side from = p == 0 ? opposite(exit_side(0)) : entry_side(p);
+      // In the order they are met, and one above another from the top: a whole order, so that every
+      // library's sort gives the same route.
       std::sort(here.begin(), here.end(), [from](const pickup_rec *x, const pickup_rec *y) {
-        return from == SIDE_LEFT ? x->col < y->col : x->col > y->col;
+        if (x->col != y->col) return from == SIDE_LEFT ? x->col < y->col : x->col > y->col;
+        return x->row < y->row;
       });
       for (const pickup_rec *k : here) out_.route.push_back({false, true, k->col, k->row, k->col, k->row});
       if (p + 1 == rooms_.size()) break;
