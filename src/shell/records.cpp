@@ -139,16 +139,15 @@ static bool parse_run_name(const std::string &name, std::string &id, long &frame
 // nothing ever removed them. With the lock held, every best run's file that kept does not name goes.
 static void remove_orphans(const std::string &folder, const records_map &kept) {
   std::error_code error;
-  std::vector<std::string> orphans;
+  // Each one goes as it is met, so that a folder of any size costs no memory.
   for (const auto &entry : std::filesystem::directory_iterator(folder, error)) {
     std::string name = entry.path().filename().string(), id;
     long frames;
     if (!entry.is_regular_file(error) || entry.is_symlink(error) || !parse_run_name(name, id, frames))
       continue;
     auto named = kept.find(id);
-    if (named == kept.end() || named->second != frames) orphans.push_back(folder + "/" + name);
+    if (named == kept.end() || named->second != frames) remove_file(folder + "/" + name);
   }
-  for (const std::string &orphan : orphans) remove_file(orphan);
 }
 
 // Mended (M55): one damaged line, or a file over its limit, cost every best time at the next win, and
