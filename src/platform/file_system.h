@@ -6,6 +6,15 @@
 #include <cstdio>
 #include <string>
 
+// What parts a path's folders: '/', and on Windows '\\' too; the one the system writes itself.
+#ifdef _WIN32
+constexpr const char *PATH_SEPARATORS = "/\\";
+constexpr char PATH_SEPARATOR = '\\';
+#else
+constexpr const char *PATH_SEPARATORS = "/";
+constexpr char PATH_SEPARATOR = '/';
+#endif
+
 // What was opened, judged by the open file itself and not by its name.
 enum file_kind { FILE_REGULAR, FILE_FOLDER, FILE_OTHER, FILE_UNKNOWN };
 

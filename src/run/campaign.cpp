@@ -93,7 +93,9 @@ next_status read_level_name(FILE *f) {
 static std::vector<std::filesystem::path> folders_for(const char *name) {
   std::error_code failed;
   std::vector<std::filesystem::path> folders{std::filesystem::current_path(failed)};
-  if (single_or_multi != MODE_CAMPAIGN || name[0] == '/' || campaign_folder.empty()) return folders;
+  if (single_or_multi != MODE_CAMPAIGN || std::filesystem::path(name).is_absolute() ||
+      campaign_folder.empty())
+    return folders;
   if (!std::filesystem::equivalent(folders[0], campaign_folder, failed)) folders.push_back(campaign_folder);
   return folders;
 }

@@ -8,6 +8,7 @@
 
 #include "input/input.h"
 #include "platform/clock.h"
+#include "platform/file_system.h"
 #include "platform/platform.h"
 #include "player/player.h"
 #include "run/level_start.h"
@@ -22,8 +23,8 @@ static constexpr size_t SHORTEST_WORD = 8;  // a word is never shortened below t
 static constexpr const char *ELLIPSIS = "...";
 static constexpr int RELEASE_POLL_MS = 1;
 
-// Words laid out in lines of at most columns characters; a word longer than a line is cut, after a '/'
-// where it has one.
+// Words laid out in lines of at most columns characters; a word longer than a line is cut, after a folder's
+// separator where it has one.
 static std::vector<std::string> wrap_words(const std::vector<std::string> &words, size_t columns) {
   std::vector<std::string> lines;
   std::string line;
@@ -34,7 +35,7 @@ static std::vector<std::string> wrap_words(const std::vector<std::string> &words
     }
     if (!line.empty()) lines.push_back(line);
     while (word.size() > columns) {
-      size_t slash = word.rfind('/', columns - 1);
+      size_t slash = word.find_last_of(PATH_SEPARATORS, columns - 1);
       size_t cut = slash == std::string::npos || slash == 0 ? columns : slash + 1;
       lines.push_back(word.substr(0, cut));
       word.erase(0, cut);
@@ -104,8 +105,9 @@ int ask_in_box(const game_config &config, const std::string &text, const char *b
   lines.resize(BOX_LINES);
   for (std::string &line : lines) line = shown_plainly(line);
   wait_for_released_actions(config);
-  int chosen = the_platform().alert_box(lines[0].c_str(), lines[1].empty() ? nullptr : lines[1].c_str(),
-                         lines[2].empty() ? nullptr : lines[2].c_str(), button1, button2, key1, key2);
+  int chosen =
+      the_platform().alert_box(lines[0].c_str(), lines[1].empty() ? nullptr : lines[1].c_str(),
+                               lines[2].empty() ? nullptr : lines[2].c_str(), button1, button2, key1, key2);
   wait_for_released_actions(config);
   return chosen;
 }

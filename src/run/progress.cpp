@@ -43,7 +43,7 @@ static bool parse_line(const std::string &line, std::string &path, int &position
     position = position * 10 + (line[i] - '0');
   }
   path = line.substr(space + 1);
-  return position >= 2 && position <= POSITION_MAX && !path.empty() && path[0] == '/';
+  return position >= 2 && position <= POSITION_MAX && std::filesystem::path(path).is_absolute();
 }
 
 // The progress file as it stands: its good lines, and the ones that are not, each kept as it was.

@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <optional>
 #include <string>
 
@@ -82,8 +83,8 @@ command_rec read_command_line(int argc, char **argv) {
 }
 
 std::string resolve_path(const std::string &folder, const std::string &file) {
-  if (!file.empty() && file[0] == '/') return file;
-  return folder + "/" + file;
+  if (std::filesystem::path(file).is_absolute()) return file;
+  return folder + PATH_SEPARATOR + file;
 }
 
 // The keys are the defaults; the settings file, named with where it is looked for, can change them.

@@ -27,7 +27,9 @@ static constexpr int SELECTOR_BYTES = FILENAME_SIZE * 4;
 
 void start_directory(const char *argv0, char *dir) {
   dir[0] = '\0';
-  const char *slash = std::strrchr(argv0, '/');
+  const char *slash = nullptr;
+  for (const char *c = argv0; *c != '\0'; c++)
+    if (std::strchr(PATH_SEPARATORS, *c) != nullptr) slash = c;
   // Mended (M1): a path without '/' or with a folder too long for the buffer leaves the game where it was
   // started.
   if (slash == nullptr) return;
@@ -76,10 +78,10 @@ bool init_all(const char *given, game_config &config, std::string &chosen, run_o
 }
 
 std::string selector_folder(const std::string &path) {
-  std::string folder = path.substr(0, path.rfind('/') + 1);
+  std::string folder = path.substr(0, path.find_last_of(PATH_SEPARATORS) + 1);
   while (!folder.empty() && !is_folder(folder)) {
     folder.pop_back();
-    folder.erase(folder.rfind('/') + 1);
+    folder.erase(folder.find_last_of(PATH_SEPARATORS) + 1);
   }
   return folder;
 }

@@ -8,6 +8,7 @@
 #include <string>
 
 #include "output.h"
+#include "platform/file_system.h"
 #include "render/overlay.h"
 #include "shell/par.h"
 #include "shell/solver.h"
@@ -57,7 +58,7 @@ int check_command(int argc, char **argv) {
     std::printf("no win found within %d nodes\n", options.nodes);
     return EXIT_FAILURE;
   }
-  std::string name = level.substr(level.find_last_of('/') + 1);
+  std::string name = level.substr(level.find_last_of(PATH_SEPARATORS) + 1);
   std::string replay = "# A run of " + name +
                        " from program start, found by keyhop-level check: " + std::to_string(found.frames) +
                        " frames.\n" + found.runs;

@@ -10,10 +10,11 @@
 #include <iostream>
 #include <string>
 
-#include "output.h"
 #include "datafile/datafile.h"
-#include "render/overlay.h"
+#include "output.h"
+#include "platform/file_system.h"
 #include "render/display.h"
+#include "render/overlay.h"
 #include "run/reset.h"
 #include "shell/daily.h"
 #include "shell/startup.h"
@@ -33,7 +34,7 @@ bool read_seed(const char *text, uint64_t &seed) {
 
 // OUT.maz's waypoints go to OUT.way, its run to OUT.rep.
 std::string beside(const std::string &path, const char *extension) {
-  size_t slash = path.find_last_of('/');
+  size_t slash = path.find_last_of(PATH_SEPARATORS);
   size_t dot = path.find_last_of('.');
   bool has_extension = dot != std::string::npos && (slash == std::string::npos || dot > slash);
   return (has_extension ? path.substr(0, dot) : path) + extension;

@@ -8,6 +8,7 @@
 #include "datafile/datafile.h"
 #include "files/files.h"
 #include "output.h"
+#include "platform/file_system.h"
 #include "render/display.h"
 #include "run/reset.h"
 #include "shell/solver.h"
@@ -85,7 +86,7 @@ int main(int argc, char **argv) {
     std::fprintf(stderr, "waypoint %zu %s at frame %ld, x=%d y=%d\n", g + 1,
                  w.reached ? "reached" : "NOT reached", w.frame, w.x, w.y);
   }
-  std::string level_name = names[0].substr(names[0].find_last_of('/') + 1);
+  std::string level_name = names[0].substr(names[0].find_last_of(PATH_SEPARATORS) + 1);
   std::printf("# A run of %s from program start, found by keyhop-solve: %ld frames%s.\n", level_name.c_str(),
               found.frames, found.won ? "" : ", NOT reaching every waypoint");
   std::fputs(found.runs.c_str(), stdout);
