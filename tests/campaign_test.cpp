@@ -131,7 +131,10 @@ TEST(Campaign, NamesAreFoundInTheGamesFolderThenBesideTheCampaign) {
 
   ended = play_campaign(own + "/gap.cpn", counts);
   EXPECT_EQ(ended.status, 1);
-  EXPECT_EQ(ended.printed, "\ngone.maz does not exits.  Looked in " + game_folder + " and in " + own + ".  ");
+  // The campaign's folder as the system names it (with '\\' on Windows).
+  std::string own_folder = std::filesystem::weakly_canonical(own).string();
+  EXPECT_EQ(ended.printed,
+            "\ngone.maz does not exits.  Looked in " + game_folder + " and in " + own_folder + ".  ");
   EXPECT_EQ(counts.levels_won, 1);
   std::filesystem::current_path(here);
 }
