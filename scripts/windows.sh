@@ -1,16 +1,23 @@
 #!/usr/bin/env bash
-# Builds keyhop for 64-bit Windows on this machine, from Debian's packages alone. So far: the library from
-# its Debian source package with the patches of packaging/windows/patches, static, under
-# build-windows/allegro/prefix. It is kept in the build folder and built again only when its source, its
-# patches or the toolchain change.
+# Builds keyhop for 64-bit Windows on this machine, from Debian's packages alone: the library from its
+# Debian source package with the patches of packaging/windows/patches, keyhop.exe and the level tools as
+# programs that need only the system's DLLs, the unit suite (keyhop_tests.exe), and from those and the
+# datafiles and levels built for Linux a zip and an installer:
 #
-#     scripts/windows.sh library
+#     build-windows/keyhop-VERSION-windows-x86_64.zip
+#     build-windows/keyhop-VERSION-windows-x86_64-setup.exe
+#
+# Two runs on the same files give the same zip and installer byte for byte. The library is kept in the
+# build folder and built again only when its source, its patches or the toolchain change.
+#
+#     scripts/windows.sh            everything; the zip's and the installer's paths are the last two lines
+#     scripts/windows.sh programs   the library, the programs and the unit suite, in build-windows/keyhop
 . "$(dirname "$0")/lib.sh"
-what=${1:-library}
+what=${1:-all}
 case $what in
-  library) ;;
+  all | programs) ;;
   *)
-    echo "usage: scripts/windows.sh [library]" >&2
+    echo "usage: scripts/windows.sh [programs]" >&2
     exit 2
     ;;
 esac
@@ -95,3 +102,90 @@ build_library() {
 
 fetch_library_source
 build_library
+
+# The game, its tools and the unit suite for Windows, built as the Linux build is (the same optimisation,
+# so that both play alike), stripped of what only a debugger reads and of the build's own paths.
+build_programs() {
+  local dir=$out/keyhop
+  configure "$dir" -DCMAKE_TOOLCHAIN_FILE="$toolchain" -DKEYHOP_ALLEGRO_PREFIX="$PWD/$out/allegro/prefix" \
+    -DCMAKE_CXX_FLAGS="-ffile-prefix-map=$PWD=keyhop"
+  build "$dir"
+  # The unit suite finds the datafiles and levels beside the programs, as the game does.
+  cp build/game/tolvi2.dat build/game/keyhop-sound.dat build/game/*.maz build/game/*.par build/game/*.cpn "$dir/game/"
+}
+
+# The datafiles and the levels, built on Linux: they are the same files on Windows.
+build_linux_data() {
+  configure build
+  build build datafile sound_datafile levels
+}
+
+# The folder that becomes the zip and the installer: the programs, the datafiles, the levels and their
+# replays, the licence and the players' README, both with Windows' line ends.
+stage() {
+  local dir=$out/stage/keyhop-$version
+  rm -rf "$out/stage"
+  mkdir -p "$dir/replays"
+  local program
+  for program in keyhop keyhop-level keyhop-replay keyhop-solve; do
+    cp "$out/keyhop/game/$program.exe" "$dir/"
+  done
+  cp build/game/tolvi2.dat build/game/keyhop-sound.dat "$dir/"
+  local level
+  for level in levels/*.lvl; do
+    level=$(basename "$level" .lvl)
+    cp "build/game/$level.maz" "$dir/"
+    # The par the winning screen shows, where the level has one.
+    [ ! -f "build/game/$level.par" ] || cp "build/game/$level.par" "$dir/"
+  done
+  cp levels/*.cpn "$dir/"
+  cp levels/replays/*.rep levels/replays/*.way "$dir/replays/"
+  sed 's/$/\r/' LICENSE >"$dir/LICENSE.txt"
+  sed 's/$/\r/' packaging/windows/README.txt >"$dir/README.txt"
+  staged=$dir
+}
+
+make_zip() {
+  zip=$out/keyhop-$version-windows-x86_64.zip
+  python3 packaging/windows/make_zip.py "$staged" "$zip" "$release_date"
+}
+
+# The installer, from an include of the staged files made here in their order, with the Delete lines
+# that take them away again.
+make_installer() {
+  local files=$out/stage/files.nsh rel
+  {
+    echo '!ifdef INSTALL_FILES'
+    echo 'SetOutPath "$INSTDIR"'
+    (cd "$staged" && find . -maxdepth 1 -type f | LC_ALL=C sort) | while read -r rel; do
+      echo "File \"$PWD/$staged/${rel#./}\""
+    done
+    echo 'SetOutPath "$INSTDIR\replays"'
+    (cd "$staged" && find replays -type f | LC_ALL=C sort) | while read -r rel; do
+      echo "File \"$PWD/$staged/$rel\""
+    done
+    echo 'SetOutPath "$INSTDIR"'
+    echo '!endif'
+    echo '!ifdef UNINSTALL_FILES'
+    (cd "$staged" && find . -type f | LC_ALL=C sort) | while read -r rel; do
+      rel=${rel#./}
+      echo "Delete \"\$INSTDIR\\${rel//\//\\}\""
+    done
+    echo '!endif'
+  } >"$files"
+  installer=$out/keyhop-$version-windows-x86_64-setup.exe
+  makensis -V2 -DVERSION="$version" -DFILES="$PWD/$files" -DOUTFILE="$PWD/$installer" \
+    packaging/windows/keyhop.nsi >"$out/stage/makensis.log" 2>&1 || {
+    cat "$out/stage/makensis.log"
+    exit 1
+  }
+}
+
+build_linux_data
+build_programs
+[ "$what" = programs ] && exit 0
+stage
+make_zip
+make_installer
+echo "$zip"
+echo "$installer"
