@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Installs what is missing, builds everything and runs every test: the suite, the suite again under
-# AddressSanitizer and UndefinedBehaviorSanitizer, a short run of each fuzz target, and the Debian package.
+# AddressSanitizer and UndefinedBehaviorSanitizer, a short run of each fuzz target, the Windows build
+# under Wine, and the Debian package.
 . "$(dirname "$0")/lib.sh"
 install_deps
 # KEYHOP_JOBS (see lib.sh) bounds the builds, the suites and the fuzz workers alike.
@@ -77,6 +78,23 @@ elif [ "$fuzz_status" -ne 0 ] && [ "$fuzz_failed" -eq 0 ]; then
 fi
 passed=$((passed + fuzz_passed))
 failed=$((failed + fuzz_failed))
+
+# keyhop for Windows, cross-built and run under Wine (tests/windows/check-windows.sh): one test a line
+# "windows NAME: passed" or "wine NAME: failed"; where Wine cannot run, its one skip line and nothing
+# counted for Wine; without any line the stage counts as one test by its status.
+log=$(mktemp)
+windows_status=0
+tests/windows/check-windows.sh build 2>&1 | tee "$log" || windows_status=$?
+windows_passed=$(grep -cE '^(windows|wine) .+: passed$' "$log" || true)
+windows_failed=$(grep -cE '^(windows|wine) .+: failed' "$log" || true)
+rm -f "$log"
+if [ $((windows_passed + windows_failed)) -eq 0 ]; then
+  if [ "$windows_status" -eq 0 ]; then windows_passed=1; else windows_failed=1; fi
+elif [ "$windows_status" -ne 0 ] && [ "$windows_failed" -eq 0 ]; then
+  windows_failed=1
+fi
+passed=$((passed + windows_passed))
+failed=$((failed + windows_failed))
 
 # The Debian package: built, checked by lintian, compared with cmake --install, unpacked and played.
 status_stage tests/package/check-package.sh build
