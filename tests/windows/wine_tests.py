@@ -263,19 +263,30 @@ class WineGame(e2e.Game):
         self.window, self.left, self.top = found
         self.toplevel, self.scale = self.window, 1
 
-        # Wine's window takes keys only once the window manager has made it the active one.
+        self.make_active()
+
+    # Wine's window takes keys only once the window manager has made it the active one; on a busy machine
+    # that can take a while, so it is looked at again before every key.
+    def make_active(self):
         def active():
+            now = self.server.run(["xdotool", "getactivewindow"], check=False).stdout.strip()
+            if now == str(int(self.window)):
+                return True
             self.server.run(["xdotool", "windowactivate", self.window], check=False)
             time.sleep(ACTIVE_SETTLE_S)
-            now = self.server.run(["xdotool", "getactivewindow"], check=False).stdout.strip()
-            return now == str(int(self.window))
+            return False
 
         e2e.wait_for("keyhop.exe's window to be active", active, WINDOW_WAIT_S)
 
     def tap(self, key):
+        self.make_active()
         self.xdo("keydown", key)
         time.sleep(KEY_HOLD_S)
         self.xdo("keyup", key)
+
+    def hold(self, key):
+        self.make_active()
+        super().hold(key)
 
 
 def expect_end(game, status, stdout=""):
@@ -348,6 +359,8 @@ def case_selector_esc(args, prefix, desktop, folder, times):
     times.append(game.window_s)
     try:
         game.wait_screen("the file selector", e2e.selector_shown(game.looks))
+        # The selector is drawn a moment before it reads the keys.
+        time.sleep(e2e.SELECTOR_SETTLE_S)
         game.tap("Escape")
         expect_end(game, 0)
     finally:
