@@ -32,7 +32,7 @@ mkdir -p "$out"
 version=$(sed -nE 's/^project\(keyhop VERSION ([0-9.]+).*/\1/p' CMakeLists.txt)
 release_date=$(sed -nE 's/^set\(KEYHOP_RELEASE_DATE ([0-9-]+)\)/\1/p' CMakeLists.txt)
 toolchain=$PWD/cmake/mingw-w64.cmake
-jobs=$(nproc)
+jobs=$keyhop_jobs
 
 # The library's source package, fetched from the machine's own Debian mirror. A fresh machine has no
 # deb-src entry, without which apt-get source refuses: one is added, naming what the machine's deb entries
