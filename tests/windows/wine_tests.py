@@ -22,6 +22,7 @@ import glob
 import os
 import re
 import shutil
+import signal
 import subprocess
 import sys
 import tempfile
@@ -424,6 +425,19 @@ def case_linux_recording(args, prefix, desktop, folder, times):
                   "linux.rep", "Windows")
 
 
+def case_ctrl_c(args, prefix, desktop, folder, times):
+    """Ctrl+C in play (Wine hands the process's SIGINT to it as the console's Ctrl+C) ends the game as
+    SIGINT does on Linux: status 128 + 2, nothing printed."""
+    game = WineGame(args, prefix, desktop, folder, ["win.maz"])
+    times.append(game.window_s)
+    try:
+        game.wait_screen("the level's first frame", e2e.play_screen(game.looks))
+        os.kill(game.proc.pid, signal.SIGINT)
+        expect_end(game, 128 + signal.SIGINT)
+    finally:
+        game.stop()
+
+
 def case_installer(args, prefix, desktop, folder, times):
     """The installer, silent: the game's folder under Program Files, a Start-menu entry, .maz and .cpn
     opening in keyhop.exe, the installed game answering; its uninstaller takes all of that away again and
@@ -465,6 +479,7 @@ E2E_CASES = [("level won, best time under %LOCALAPPDATA%", case_level_won),
              ("settings under %APPDATA%, progress under %LOCALAPPDATA%", case_settings_and_progress),
              ("missing level", case_missing_level),
              ("file selector, Esc", case_selector_esc),
+             ("Ctrl+C in play", case_ctrl_c),
              ("recording checked on Windows and Linux", case_recorded),
              ("a Linux recording under Wine", case_linux_recording),
              ("installer and uninstaller", case_installer)]
