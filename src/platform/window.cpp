@@ -81,6 +81,9 @@ std::string open_display(display_mode mode, int scale) {
   if (opened != 0)
     return "Cannot open a " + std::to_string(plan.screen_w) + " x " + std::to_string(plan.screen_h) +
            " window: " + allegro_error + "\n";
+  // The library's own screen image is never drawn into, yet its thread puts it on the window at every
+  // expose before the game takes the window's events: black, not whatever the allocation held.
+  clear_bitmap(screen);
   picture = plan;
   open_window_image(bitmap_color_depth(screen));
   make_window_own();
