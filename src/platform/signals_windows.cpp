@@ -23,4 +23,10 @@ static BOOL WINAPI note_quit_request(DWORD request) {
   }
 }
 
-void catch_system_quit_requests() { SetConsoleCtrlHandler(note_quit_request, TRUE); }
+void catch_system_quit_requests() {
+  // Started from Explorer or the Start menu, the game is alone on a console made for it, which nobody
+  // reads: that window goes. Started from a console, the game keeps it for its messages and its Ctrl+C.
+  DWORD on_console[2];
+  if (GetConsoleProcessList(on_console, 2) == 1) FreeConsole();
+  SetConsoleCtrlHandler(note_quit_request, TRUE);
+}
