@@ -6,8 +6,8 @@
 #include <vector>
 
 #include "input/input.h"
-#include "render/overlay.h"
 #include "platform/window.h"
+#include "render/overlay.h"
 #include "run/frame_wait.h"
 #include "shell/settings_file.h"
 #include "sound/sound.h"
