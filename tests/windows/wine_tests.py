@@ -65,8 +65,9 @@ class Prefix:
         self.wine, self.wineserver = wine, wineserver
         self.root = tempfile.mkdtemp(prefix="wine")
         self.env = dict(os.environ, WINEPREFIX=self.root, WINEDEBUG="-all",
-                        # No offer to install Wine's .NET and HTML engines.
-                        WINEDLLOVERRIDES="mscoree,mshtml=")
+                        # No offer to install Wine's .NET and HTML engines, and no menu entries of the
+                        # installer's shortcuts written into the machine's own desktop folders.
+                        WINEDLLOVERRIDES="mscoree,mshtml=;winemenubuilder.exe=d")
         self.env.pop("DISPLAY", None)
         started = time.monotonic()
         done = subprocess.run([wine, "wineboot", "-i"], env=self.env, capture_output=True, timeout=PREFIX_WAIT_S)
