@@ -85,6 +85,9 @@ std::string open_display(display_mode mode, int scale) {
   // expose before the game takes the window's events: black, not whatever the allocation held.
   clear_bitmap(screen);
   picture = plan;
+  // The library's screen black, every byte of it set: the library draws parts of the window from it when
+  // the server asks for them, before the first picture too.
+  clear_bitmap(screen);
   open_window_image(bitmap_color_depth(screen));
   make_window_own();
   if (mode == DISPLAY_FULLSCREEN) switch_fullscreen(true, scale);
