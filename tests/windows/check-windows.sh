@@ -46,6 +46,7 @@ echo "windows build: $(($(date +%s) - started)) s"
 
 python3 tests/windows/wine_tests.py --windows-dir build-windows/keyhop/game --game-dir "$build/game" \
   --probe "$build/tests/keyhop_e2e_probe" --replays levels/replays --runner "$build/game/keyhop-replay" \
-  --linux-game "$build/game/keyhop" --installer "$installer" || failed=1
+  --linux-game "$build/game/keyhop" --closer "$build/tests/keyhop_e2e_close" --installer "$installer" ||
+  failed=1
 echo "windows: $(($(date +%s) - started)) s in all"
 exit "$failed"

@@ -439,6 +439,20 @@ def case_ctrl_c(args, prefix, desktop, folder, times):
         game.stop()
 
 
+def case_window_closed(args, prefix, desktop, folder, times):
+    """The window manager's close request in play ends the game as Esc does, with 0."""
+    if not args.closer:
+        raise Failure("needs --closer")
+    game = WineGame(args, prefix, desktop, folder, ["win.maz"])
+    times.append(game.window_s)
+    try:
+        game.wait_screen("the level's first frame", e2e.play_screen(game.looks))
+        desktop.server.run([args.closer, game.window])
+        expect_end(game, 0)
+    finally:
+        game.stop()
+
+
 def case_installer(args, prefix, desktop, folder, times):
     """The installer, silent: the game's folder under Program Files, a Start-menu entry, .maz and .cpn
     opening in keyhop.exe, the installed game answering; its uninstaller takes all of that away again and
@@ -481,6 +495,7 @@ E2E_CASES = [("level won, best time under %LOCALAPPDATA%", case_level_won),
              ("missing level", case_missing_level),
              ("file selector, Esc", case_selector_esc),
              ("Ctrl+C in play", case_ctrl_c),
+             ("window closed in play", case_window_closed),
              ("recording checked on Windows and Linux", case_recorded),
              ("a Linux recording under Wine", case_linux_recording),
              ("installer and uninstaller", case_installer)]
@@ -507,9 +522,10 @@ def main():
     parser.add_argument("--runner", help="the Linux keyhop-replay")
     parser.add_argument("--linux-game", help="the Linux keyhop, for a recording made on Linux")
     parser.add_argument("--installer", help="the installer scripts/windows.sh made")
+    parser.add_argument("--closer", help="the Linux keyhop_e2e_close, which sends a window the close request")
     parser.add_argument("parts", nargs="*", choices=["unit", "replays", "e2e", []], default=[])
     args = parser.parse_args()
-    for name in ("windows_dir", "game_dir", "probe", "replays", "runner", "linux_game", "installer"):
+    for name in ("windows_dir", "game_dir", "probe", "replays", "runner", "linux_game", "installer", "closer"):
         if getattr(args, name):
             setattr(args, name, os.path.abspath(getattr(args, name)))
     parts = args.parts or ["unit", "replays", "e2e"]
