@@ -16,11 +16,15 @@
 // keyboard.
 int display_driver(display_mode) { return GFX_AUTODETECT_WINDOWED; }
 
-// The window's own image, of the picture's size and the window's pixel format, which the changed parts of
-// a frame reach in one request or two. Without it (an 8-bit screen, a format the library converts, a pointer
-// the library draws into its screen, no X at all) the picture goes through the library's screen, which sends
-// every changed line on its own.
+// The image the changed parts of a frame reach the window from, in one request or two, in the window's
+// pixel format: the library's own, which its screen's lines are, while the picture fits it; the window's
+// own image of the picture's size once the window has grown past the library's. Without either (an 8-bit
+// screen, a format the library converts, a pointer the library draws into its screen, no X at all) the
+// picture goes through the library's screen, which sends every changed line on its own.
 static XImage *window_image;
+// Whether window_image is the library's, where the picture lies at its place on the screen: the one
+// picture buffer of the window then, which the library's own redrawing of the window shows.
+static bool library_image;
 static XShmSegmentInfo window_shm;
 static bool window_shm_attached;
 static void (*library_redrawer)(int, int, int, int);
@@ -79,11 +83,12 @@ static void put_window_band(const picture_band &band) {
   int scale = picture.scale;
   int left = band.left * scale, top = band.top * scale;
   int w = (band.right - band.left + 1) * scale, h = (band.bottom - band.top + 1) * scale;
-  if (window_shm_attached)
-    XShmPutImage(_xwin.display, _xwin.window, _xwin.gc, window_image, left, top, picture.x + left,
+  int from_x = library_image ? picture.x + left : left, from_y = library_image ? picture.y + top : top;
+  if (library_image ? _xwin.use_shm != 0 : window_shm_attached)
+    XShmPutImage(_xwin.display, _xwin.window, _xwin.gc, window_image, from_x, from_y, picture.x + left,
                  picture.y + top, w, h, False);
   else
-    XPutImage(_xwin.display, _xwin.window, _xwin.gc, window_image, left, top, picture.x + left,
+    XPutImage(_xwin.display, _xwin.window, _xwin.gc, window_image, from_x, from_y, picture.x + left,
               picture.y + top, w, h);
 }
 
@@ -105,6 +110,13 @@ static void redraw_window(int x, int y, int w, int h) {
 void open_window_image(int depth) {
   if (_xwin.display == nullptr || _xwin.window == None || depth == PICTURE_DEPTH || !_xwin.matching_formats)
     return;
+  XImage *library = _xwin.ximage;
+  if (library != nullptr && library->bits_per_pixel == 8 * ((depth + 7) / 8) &&
+      library->width >= picture.screen_w && library->height >= picture.screen_h) {
+    window_image = library;
+    library_image = true;
+    return;
+  }
   XLOCK();
   XImage *image = create_window_image(PICTURE_W_PX * picture.scale, PICTURE_H_PX * picture.scale);
   if (image != nullptr && image->bits_per_pixel == 8 * ((depth + 7) / 8)) {
@@ -123,8 +135,17 @@ void open_window_image(int depth) {
   XUNLOCK();
 }
 
+// The library's image, its bytes and how many.
+static char *library_image_bytes() { return _xwin.ximage->data; }
+static size_t library_image_size() { return (size_t)_xwin.ximage->bytes_per_line * _xwin.ximage->height; }
+
 // Lets go of the window image, its shared memory with it.
 static void drop_window_image() {
+  if (library_image) {
+    window_image = nullptr;
+    library_image = false;
+    return;
+  }
   if (window_shm_attached) {
     XShmDetach(_xwin.display, &window_shm);
     shmdt(window_shm.shmaddr);
@@ -140,6 +161,7 @@ bool refit_window_image(int image_w, int image_h, int window_w, int window_h) {
   XLOCK();
   int bits = window_image->bits_per_pixel;
   int old_w = window_image->width, old_h = window_image->height;
+  bool was_library = library_image;
   drop_window_image();
   XImage *image = create_window_image(image_w, image_h);
   bool fits = image != nullptr && image->bits_per_pixel == bits;
@@ -149,9 +171,17 @@ bool refit_window_image(int image_w, int image_h, int window_w, int window_h) {
       window_image = image;
       drop_window_image();
     }
-    image = create_window_image(old_w, old_h);
+    image = was_library ? _xwin.ximage : create_window_image(old_w, old_h);
+    library_image = was_library;
   }
   window_image = image;
+  if (fits && was_library) {
+    // The picture leaves the library's image, which the library's redrawing shows around the window's
+    // own: black again there, and the picture drawn over it.
+    std::fill_n(library_image_bytes(), library_image_size(), (char)0);
+    library_redrawer = _xwin_window_redrawer;
+    _xwin_window_redrawer = redraw_window;
+  }
   if (fits) {
     XResizeWindow(_xwin.display, _xwin.window, window_w, window_h);
     XClearWindow(_xwin.display, _xwin.window);
@@ -168,6 +198,9 @@ bool window_image_serves() {
 }
 
 uint8_t *window_image_line(int y) {
+  if (library_image)
+    return (uint8_t *)window_image->data + (size_t)(picture.y + y) * window_image->bytes_per_line +
+           (size_t)picture.x * (window_image->bits_per_pixel / 8);
   return (uint8_t *)window_image->data + (size_t)y * window_image->bytes_per_line;
 }
 
