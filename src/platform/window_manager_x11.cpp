@@ -12,7 +12,7 @@
 
 #include "platform/window.h"
 
-// _NET_WM_STATE's actions, as the desktop's window manager specification numbers them.
+// _NET_WM_STATE's actions, numbered as the desktop's window managers agree on them.
 static constexpr long STATE_REMOVE = 0;
 static constexpr long STATE_ADD = 1;
 static constexpr long SOURCE_APPLICATION = 1;
