@@ -178,6 +178,7 @@ struct noting_store : options_store {
   }
   int fullscreen_switches = 0;
   void switch_fullscreen() override { fullscreen_switches++; }
+  void screenshot() override {}
 };
 
 // The keyboard as the test holds its keys frame by frame: the test platform's keys, then the actions

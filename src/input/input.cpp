@@ -79,6 +79,7 @@ device_presses fresh_presses() {
   bool enter_key = fresh[KEY_ENTER] || fresh[KEY_ENTER_PAD];
   p.enter = (enter_key && !alt) || (new_buttons & (1u << PAD_ENTER_BUTTON)) != 0;
   p.fullscreen = fresh[KEY_F11] || (enter_key && alt);
+  p.screenshot = fresh[KEY_F12];
   p.back = fresh[KEY_ESC] || (new_buttons & (1u << PAD_BACK_BUTTON)) != 0;
   p.options = fresh[KEY_O] || (new_buttons & (1u << PAD_OPTIONS_BUTTON)) != 0;
   pad_was = now;

@@ -46,6 +46,7 @@ struct device_presses {
   bool back = false;        // Esc, or B (button 1)
   bool options = false;     // O, or Y (button 3)
   bool fullscreen = false;  // F11, or Alt+Enter
+  bool screenshot = false;  // F12
 };
 constexpr int PAD_ENTER_BUTTON = 0;
 constexpr int PAD_BACK_BUTTON = 1;

@@ -8,6 +8,9 @@
 // neither its folder nor a home.
 std::string config_folder(const char *name);
 std::string state_folder(const char *name);
+// The folder name under the desktop's pictures folder: XDG_PICTURES_DIR when it is absolute, else
+// ~/Pictures; the system's own pictures folder on Windows.
+std::string pictures_folder(const char *name);
 
 // Makes the folder and the ones above it that are missing; false with errno.
 bool make_folders(const std::string &folder);

@@ -120,3 +120,4 @@ static std::string home_folder(const char *variable, const char *under_home, con
 
 std::string config_folder(const char *name) { return home_folder("XDG_CONFIG_HOME", ".config", name); }
 std::string state_folder(const char *name) { return home_folder("XDG_STATE_HOME", ".local/state", name); }
+std::string pictures_folder(const char *name) { return home_folder("XDG_PICTURES_DIR", "Pictures", name); }

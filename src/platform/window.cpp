@@ -12,6 +12,7 @@
 #include <cstring>
 #include <vector>
 
+#include "platform/clock.h"
 #include "platform/desktop.h"
 
 picture_rec picture = {PICTURE_W_PX, PICTURE_H_PX, 1, 0, 0};
@@ -259,7 +260,23 @@ int plan_bands(const row_span *spans, picture_band *bands) {
 // coloured and widened in one pass and copied to its lines, the same pixels the library's stretch_blit
 // gives, without its general stepping. What the screen already shows, through the same palette, is left
 // alone; the changed parts reach the window in one request, or two where that spares most of the copy.
+// The last picture handed over, as the game drew it, and the caption over it while one is up.
+static BITMAP *pure;
+static BITMAP *captioned;
+static std::string caption_text;
+static int64_t caption_until_ns;
+static bool caption_shown;
+
 void show_picture(BITMAP *bmp) {
+  if (pure == nullptr) pure = create_bitmap_ex(PICTURE_DEPTH, PICTURE_W_PX, PICTURE_H_PX);
+  if (bmp != pure) blit(bmp, pure, 0, 0, 0, 0, PICTURE_W_PX, PICTURE_H_PX);
+  caption_shown = !caption_text.empty() && monotonic_ns() < caption_until_ns;
+  if (caption_shown) {
+    if (captioned == nullptr) captioned = create_bitmap_ex(PICTURE_DEPTH, PICTURE_W_PX, PICTURE_H_PX);
+    blit(bmp, captioned, 0, 0, 0, 0, PICTURE_W_PX, PICTURE_H_PX);
+    draw_caption(captioned, caption_text);
+    bmp = captioned;
+  }
   int depth = bitmap_color_depth(screen);
   if (shown == nullptr) shown = create_bitmap_ex(PICTURE_DEPTH, PICTURE_W_PX, PICTURE_H_PX);
   // An 8-bit screen takes the rows as they are: the palette colours them on the way to the window.
@@ -335,7 +352,17 @@ void show_picture(BITMAP *bmp) {
 
 static BITMAP *shown_again;
 
+const BITMAP *last_picture() { return pure; }
+
+void show_caption(const std::string &text) {
+  caption_text = text;
+  caption_until_ns = monotonic_ns() + CAPTION_NS;
+  if (pure != nullptr) show_picture(pure);
+}
+
 void window_frame() {
+  // The caption's second is up: the picture again without it.
+  if (caption_shown && monotonic_ns() >= caption_until_ns && pure != nullptr) show_picture(pure);
   int w, h;
   if (!take_new_window_size(w, h) || (w == picture.screen_w && h == picture.screen_h)) return;
   int scale = fit_scale(w, h);

@@ -101,6 +101,18 @@ void size_window(int scale);
 void hide_pointer();
 // A new size of the managed window since the last call, as the window manager gave it; false when none.
 bool take_new_window_size(int &w, int &h);
+// The picture last handed to show_picture, without any caption over it; null before the first.
+const BITMAP *last_picture();
+// A line over the top of the picture for CAPTION_NS, shown at once; never part of last_picture.
+constexpr int64_t CAPTION_NS = 1000000000;
+void show_caption(const std::string &text);
+// The caption's box drawn into a picture, in the picture's top left corner.
+void draw_caption(BITMAP *bmp, const std::string &text);
+// F12's pictures: last_picture at the window's enlargement and at its own 320 x 200 beside it, as
+// stem.png and stem-320x200.png in folder, made and written in a thread of their own so that no frame
+// waits for them, under the umask; the caption says so, and a file that cannot be written is told on
+// standard error.
+void save_screenshot(const std::string &folder, const std::string &stem);
 // Once a frame, whatever the run shows: a window that has changed its size shows the last picture again,
 // enlarged by the largest whole number that fits and centred on black.
 void window_frame();

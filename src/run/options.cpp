@@ -173,6 +173,7 @@ bool options_source::next(uint32_t &held) {
   if (!inner_.next(held)) return false;
   device_presses pressed = fresh_presses();
   if (pressed.fullscreen) store_.switch_fullscreen();
+  if (pressed.screenshot) store_.screenshot();
   // Enter held with Alt goes on being no Continue until it is let go.
   if (alt_held()) masked_ |= held & action_bit(ACT_CONTINUE);
   if (model_ != nullptr && pressed.fullscreen) {

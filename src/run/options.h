@@ -82,10 +82,12 @@ class options_store {
   virtual std::string changed(const option_values &values) = 0;
   // F11 or Alt+Enter, anywhere in the run: fullscreen or back, kept in the settings.
   virtual void switch_fullscreen() = 0;
+  // F12, anywhere in the run: the picture saved.
+  virtual void screenshot() = 0;
 };
 
-// The keyboard and pad, the window's key (F11 and Alt+Enter switch fullscreen in play, paused and on the
-// end screens alike, Enter with Alt being no Continue), and the
+// The keyboard and pad, the window's keys (F11 and Alt+Enter switch fullscreen, F12 saves a screenshot,
+// in play, paused and on the end screens alike, Enter with Alt being no Continue), and the
 // options screen over the pause card: O (or Y) on the card opens it, and
 // every frame it stays open is handed on as a frame with nothing held, so that play stays paused and a
 // recording holds the time spent there as part of the pause. Keys still held as it closes count as let

@@ -1,11 +1,14 @@
 // The options screen's changes: into the game at once, and into the settings file line by line.
 #include "shell/options_store.h"
 
+#include <chrono>
 #include <cstdio>
+#include <ctime>
 #include <string>
 #include <vector>
 
 #include "input/input.h"
+#include "platform/folders.h"
 #include "platform/window.h"
 #include "render/overlay.h"
 #include "run/frame_wait.h"
@@ -63,6 +66,23 @@ void settings_store::switch_fullscreen() {
   values.fullscreen = !window_fullscreen();
   std::string problem = changed(values);
   if (!problem.empty()) std::printf("keyhop: %s\n", problem.c_str());
+}
+
+// Named by the local time to the millisecond, so that screenshots sort by when they were taken and two
+// never share a name: keyhop-20270102-061530-250.
+std::string screenshot_stem(std::chrono::system_clock::time_point at) {
+  std::time_t seconds = std::chrono::system_clock::to_time_t(at);
+  long ms =
+      (long)(std::chrono::duration_cast<std::chrono::milliseconds>(at.time_since_epoch()).count() % 1000);
+  char text[64];
+  std::strftime(text, sizeof(text), "keyhop-%Y%m%d-%H%M%S", std::localtime(&seconds));
+  char millis[8];
+  std::snprintf(millis, sizeof(millis), "-%03ld", ms);
+  return std::string(text) + millis;
+}
+
+void settings_store::screenshot() {
+  save_screenshot(pictures_folder(SCREENSHOT_FOLDER), screenshot_stem(std::chrono::system_clock::now()));
 }
 
 std::string settings_store::keep(const game_config &before) {

@@ -2,6 +2,7 @@
 // file.
 #pragma once
 
+#include <chrono>
 #include <functional>
 #include <string>
 
@@ -22,6 +23,7 @@ class settings_store : public options_store {
   int scale_max() override;
   std::string changed(const option_values &values) override;
   void switch_fullscreen() override;
+  void screenshot() override;
 
  private:
   // The lines of what changed since before written into the settings file; what went wrong, or empty.
@@ -30,6 +32,10 @@ class settings_store : public options_store {
   std::string path_;
   std::function<void(bool)> ghost_shown_;
 };
+
+// Screenshots go into this folder of the desktop's pictures folder, named by screenshot_stem.
+constexpr const char *SCREENSHOT_FOLDER = "keyhop";
+std::string screenshot_stem(std::chrono::system_clock::time_point at);
 
 // The settings with the options' values in them: the window mode follows fullscreen, a window in the
 // original mode stays in it until fullscreen is asked for.

@@ -1462,7 +1462,58 @@ def case_desktop_resize(args, workdir):
         desk.stop()
 
 
-DESKTOP_CASES = {"desktop_window": case_desktop_window, "desktop_fullscreen": case_desktop_fullscreen,
+def png_rgb(path):
+    """A PNG file's size and its pixels as RGB bytes, row after row."""
+    size = subprocess.run(["identify", "-format", "%w %h", path], capture_output=True, text=True,
+                          timeout=EXIT_WAIT_S, check=True).stdout.split()
+    rgb = subprocess.run(["convert", path, "-depth", "8", "rgb:-"], capture_output=True, timeout=EXIT_WAIT_S,
+                         check=True).stdout
+    return (int(size[0]), int(size[1])), rgb
+
+
+def case_desktop_screenshot(args, workdir):
+    """F12 saves the picture as PNG files in the pictures folder's keyhop/, named by the time: one at the
+    window's enlargement and the 320 x 200 original, each the runner's frame exactly, in the palette's
+    colours, without the caption that the window shows for a second; made under the umask (0644 under
+    022)."""
+    pictures = os.path.join(workdir, "pictures")
+    os.umask(0o022)
+    desk = Desktop(args, workdir, env={"XDG_PICTURES_DIR": pictures})
+    try:
+        looks = desk.game.looks
+        desk.wait_centred("the window at scale 2", standing_frame(desk))
+        # The frame's palette indices, as frame_rows has just had the runner draw them.
+        standing_indices = bmp_indices(os.path.join(workdir, "reference.bmp"))
+        desk.key("F12")
+        desk.game.wait_screen("the caption", lambda shot: shot.find_text(looks, "Screenshot saved") is not None)
+        folder = os.path.join(pictures, "keyhop")
+        names = wait_for("the screenshot's two files", lambda: (
+            lambda found: found if len(found) == 2 else None)(sorted(
+                n for n in (os.listdir(folder) if os.path.isdir(folder) else []) if n.endswith(".png"))),
+            SCREEN_WAIT_S)
+        if not re.fullmatch(r"keyhop-\d{8}-\d{6}-\d{3}-320x200\.png", names[0]) or \
+                names[1] != names[0].replace("-320x200", ""):
+            raise Failure("the screenshots are named %s" % names)
+        # The runner's picture holds the palette as the library widens it to 8 bits a part.
+        with open(os.path.join(workdir, "reference.bmp"), "rb") as f:
+            bmp = f.read()
+        table = bmp[14 + struct.unpack("<I", bmp[14:18])[0]:][:4 * 256]
+        in_palette = [[table[4 * i:4 * i + 3][::-1] for i in row] for row in standing_indices]
+        for name, scale in ((names[1], 2), (names[0], 1)):
+            path = os.path.join(folder, name)
+            size, rgb = png_rgb(path)
+            if size != (SCREEN_W * scale, SCREEN_H * scale) or rgb != enlarged(in_palette, scale):
+                raise Failure("%s is not the runner's frame at %dx: %s" % (name, scale, size if rgb else "empty"))
+            mode = os.stat(path).st_mode & 0o777
+            if mode != 0o644:
+                raise Failure("%s has mode %o under the umask 022" % (name, mode))
+        desk.key("Escape")
+        expect_end(desk.game, 0)
+    finally:
+        desk.stop()
+
+
+DESKTOP_CASES = {"desktop_screenshot": case_desktop_screenshot, "desktop_window": case_desktop_window, "desktop_fullscreen": case_desktop_fullscreen,
                  "desktop_wm_fullscreen": case_desktop_wm_fullscreen, "desktop_resize": case_desktop_resize}
 
 

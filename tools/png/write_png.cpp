@@ -1,66 +1,19 @@
-// PNG writing through libpng: 8-bit palette pictures, with one see-through palette entry when asked.
+// PNG writing for the tools: the platform's PNG bytes into a regular file.
 #include "write_png.h"
-
-#include <png.h>
 
 #include <cstdio>
 
 #include "output.h"
 
-namespace {
-
-constexpr int BIT_DEPTH = 8;
-constexpr png_byte OPAQUE_ALPHA = 255;
-constexpr png_byte CLEAR_ALPHA = 0;
-
-// libpng reports a fault by a long jump out of the call that met it; the file is then closed and
-// removed, so a failed write never leaves a picture cut short.
-bool write_rows(FILE *f, int width, int height, const std::vector<uint8_t> &pixels,
-                const std::vector<rgb_colour> &palette, int transparent) {
-  png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
-  if (png == nullptr) return false;
-  png_infop info = png_create_info_struct(png);
-  if (info == nullptr) {
-    png_destroy_write_struct(&png, nullptr);
-    return false;
-  }
-  std::vector<png_color> colours;
-  for (const rgb_colour &c : palette) colours.push_back({c.r, c.g, c.b});
-  // One alpha a palette entry, up to the see-through one.
-  std::vector<png_byte> alpha;
-  if (transparent != NO_TRANSPARENT) {
-    alpha.assign(static_cast<size_t>(transparent) + 1, OPAQUE_ALPHA);
-    alpha[transparent] = CLEAR_ALPHA;
-  }
-  std::vector<png_const_bytep> rows(static_cast<size_t>(height));
-  for (int y = 0; y < height; y++) rows[y] = pixels.data() + static_cast<size_t>(y) * width;
-
-  if (setjmp(png_jmpbuf(png))) {
-    png_destroy_write_struct(&png, &info);
-    return false;
-  }
-  png_init_io(png, f);
-  png_set_IHDR(png, info, static_cast<png_uint_32>(width), static_cast<png_uint_32>(height), BIT_DEPTH,
-               PNG_COLOR_TYPE_PALETTE, PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT,
-               PNG_FILTER_TYPE_DEFAULT);
-  png_set_PLTE(png, info, colours.data(), static_cast<int>(colours.size()));
-  if (!alpha.empty()) png_set_tRNS(png, info, alpha.data(), static_cast<int>(alpha.size()), nullptr);
-  png_write_info(png, info);
-  png_write_image(png, const_cast<png_bytepp>(rows.data()));
-  png_write_end(png, nullptr);
-  png_destroy_write_struct(&png, &info);
-  return true;
-}
-
-}  // namespace
-
 bool write_png(const std::string &path, int width, int height, const std::vector<uint8_t> &pixels,
                const std::vector<rgb_colour> &palette, int transparent) {
+  std::string bytes = png_bytes(width, height, pixels, palette, transparent);
+  if (bytes.empty()) return false;
   std::string error;
   // Mended (M47): a FIFO named as the picture held the tool for ever; only a regular file is written now.
   FILE *f = open_output(path, error);
   if (f == nullptr) return false;
-  bool ok = write_rows(f, width, height, pixels, palette, transparent);
+  bool ok = std::fwrite(bytes.data(), 1, bytes.size(), f) == bytes.size();
   ok = close_output(f, error) && ok;
   if (!ok) std::remove(path.c_str());
   return ok;

@@ -5,14 +5,9 @@
 #include <string>
 #include <vector>
 
-struct rgb_colour {
-  uint8_t r, g, b;
-};
+#include "platform/png.h"
 
-constexpr int NO_TRANSPARENT = -1;
-
-// pixels holds width * height palette indices, row after row; palette holds 256 colours. Pixels of the
-// palette index transparent, when there is one, are see-through. Returns false when the file cannot be
+// The picture as png_bytes makes it, written to path as a regular file; false when the file cannot be
 // written.
 bool write_png(const std::string &path, int width, int height, const std::vector<uint8_t> &pixels,
                const std::vector<rgb_colour> &palette, int transparent = NO_TRANSPARENT);
