@@ -31,6 +31,9 @@ static Atom atom(const char *name) { return XInternAtom(_xwin.display, name, Fal
 // The window's size and its fullscreen state come as events that the library passes over; they are
 // taken out of the queue first. Called with the library's X lock held, from any thread.
 static void take_window_events_first() {
+  // The library's look begins by reading everything the server has sent, and would pass over a size that
+  // came just now; so everything is read here first.
+  XSync(_xwin.display, False);
   XEvent event;
   while (XCheckTypedWindowEvent(_xwin.display, _xwin.wm_window, ConfigureNotify, &event)) {
     told_size = (uint64_t)(uint32_t)event.xconfigure.width << 32 | (uint32_t)event.xconfigure.height;
