@@ -73,7 +73,12 @@ std::string open_display(display_mode mode, int scale) {
   // Opening at more than 8 bits gives the library's dialogs colours of that depth; the dialogs draw at
   // 8 bits and keep their palette indices.
   int fg = gui_fg_color, mg = gui_mg_color, bg = gui_bg_color;
+  // The library's thread would answer the window's first exposure with the library's screen before
+  // anything was drawn in it: it rests until the screen is black.
+  rest_library_looks();
   int opened = set_gfx_mode(display_driver(mode), plan.screen_w, plan.screen_h, 0, 0);
+  if (opened == 0) clear_bitmap(screen);
+  resume_library_looks();
   set_color_depth(PICTURE_DEPTH);
   show_whole_picture_next();
   gui_fg_color = fg;
