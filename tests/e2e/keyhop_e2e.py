@@ -1513,7 +1513,53 @@ def case_desktop_screenshot(args, workdir):
         desk.stop()
 
 
-DESKTOP_CASES = {"desktop_screenshot": case_desktop_screenshot, "desktop_window": case_desktop_window, "desktop_fullscreen": case_desktop_fullscreen,
+# A player's own settings file: comments, a blank line, a line the game does not know, and the volume.
+COMMENTED_SETTINGS = "# my keyhop\n\n# loud enough\nvolume = 50\nmy_own_note = keep me\n# the end\n"
+
+
+def case_desktop_options(args, workdir):
+    """O on the pause card opens the options; the volume and the jump key are changed there, each written
+    into keyhop.cfg at once with the file's comments, order and unknown line kept; Esc leaves the options
+    and not the game, and the new key jumps."""
+    config = os.path.join(workdir, "config", "keyhop")
+    os.makedirs(config)
+    with open(os.path.join(config, "keyhop.cfg"), "w") as f:
+        f.write(COMMENTED_SETTINGS)
+    desk = Desktop(args, workdir)
+    try:
+        looks = desk.game.looks
+        standing = standing_frame(desk)
+        desk.wait_centred("the window at scale 2", standing)
+        desk.key("p")
+        desk.game.wait_screen("the pause card", paused_shown(looks))
+        desk.key("o")
+        desk.game.wait_screen("the options", lambda shot: shot.find_text(looks, "OPTIONS") is not None)
+        for k in ("Down", "Down", "Right"):
+            desk.key(k)
+        want = COMMENTED_SETTINGS.replace("volume = 50", "volume = 60")
+        wait_for("volume = 60 in the file, the rest kept", lambda: desk.settings() == want, SCREEN_WAIT_S)
+        for k in ["Down"] * 6 + ["Return", "w"]:
+            desk.key(k)
+        want += "key_jump = w\n"
+        wait_for("key_jump = w added, the rest kept", lambda: desk.settings() == want, SCREEN_WAIT_S)
+        desk.key("Escape")
+        desk.game.wait_screen("the pause card again", paused_shown(looks))
+        desk.key("p")
+        desk.wait_centred("play again, standing", standing)
+        # The new key jumps: the picture leaves the standing frame.
+        desk.activate()
+        desk.game.hold("w")
+        desk.game.wait_screen("a jump on the new key", lambda shot: whole_picture(desk.game) != enlarged(standing, 2))
+        desk.game.release("w")
+        desk.key("Escape")
+        # The line the game does not know is named at start, and kept all the same.
+        expect_end(desk.game, 0, '%s:5: unknown setting "my_own_note", ignored: "my_own_note = keep me"\n'
+                   % os.path.join(config, "keyhop.cfg"))
+    finally:
+        desk.stop()
+
+
+DESKTOP_CASES = {"desktop_options": case_desktop_options, "desktop_screenshot": case_desktop_screenshot, "desktop_window": case_desktop_window, "desktop_fullscreen": case_desktop_fullscreen,
                  "desktop_wm_fullscreen": case_desktop_wm_fullscreen, "desktop_resize": case_desktop_resize}
 
 
