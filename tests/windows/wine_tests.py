@@ -64,7 +64,10 @@ class Prefix:
     def __init__(self, wine, wineserver):
         self.wine, self.wineserver = wine, wineserver
         self.root = tempfile.mkdtemp(prefix="wine")
-        self.env = dict(os.environ, WINEPREFIX=self.root, WINEDEBUG="-all",
+        # Wine keeps its server's folder under TMPDIR and leaves it there: it goes with the prefix.
+        unix_temp = os.path.join(self.root, "unix-temp")
+        os.mkdir(unix_temp)
+        self.env = dict(os.environ, WINEPREFIX=self.root, WINEDEBUG="-all", TMPDIR=unix_temp,
                         # No offer to install Wine's .NET and HTML engines, and no menu entries of the
                         # installer's shortcuts written into the machine's own desktop folders.
                         WINEDLLOVERRIDES="mscoree,mshtml=;winemenubuilder.exe=d")
@@ -95,6 +98,7 @@ class Prefix:
         st = os.stat(self.root)
         server = "server-%x-%x" % (st.st_dev, st.st_ino)
         subprocess.run([self.wineserver, "-k"], env=self.env, timeout=PREFIX_WAIT_S)
+        subprocess.run([self.wineserver, "-w"], env=self.env, timeout=PREFIX_WAIT_S)
         shutil.rmtree(self.root, ignore_errors=True)
         for folder in glob.glob(os.path.join(tempfile.gettempdir(), "wine-*")):
             if os.listdir(folder) == [server]:
