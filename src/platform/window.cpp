@@ -317,6 +317,9 @@ void show_picture(BITMAP *bmp) {
   // line written, so that it sends it.
   const bool memory = !own && memory_display;
   if (!own && !memory) acquire_bitmap(screen);
+  // The changed part of a row is worth finding only where it is coloured or widened, or sent in bands:
+  // an 8-bit row at scale 1 on the library's screen or a memory one is copied whole for less.
+  const bool find_spans = own || !indexed || scale != 1;
   row_span spans[PICTURE_H_PX];
   for (int y = 0; y < PICTURE_H_PX; y++) {
     row_span &span = spans[y];
@@ -326,7 +329,7 @@ void show_picture(BITMAP *bmp) {
         span = {1, 0};
         continue;
       }
-      span = changed_span(bmp->line[y], shown->line[y]);
+      if (find_spans) span = changed_span(bmp->line[y], shown->line[y]);
     }
     std::memcpy(shown->line[y], bmp->line[y], PICTURE_W_PX);
     int count = span.last - span.first + 1;
