@@ -265,7 +265,8 @@ int plan_bands(const row_span *spans, picture_band *bands) {
 // coloured and widened in one pass and copied to its lines, the same pixels the library's stretch_blit
 // gives, without its general stepping. What the screen already shows, through the same palette, is left
 // alone; the changed parts reach the window in one request, or two where that spares most of the copy.
-// The last picture handed over, as the game drew it, and the caption over it while one is up.
+// The last picture handed over, as the game drew it, while a caption is up, and the caption over it;
+// without a caption the picture shown is the one handed over, and is not copied a second time.
 static BITMAP *pure;
 static BITMAP *captioned;
 static std::string caption_text;
@@ -273,10 +274,10 @@ static int64_t caption_until_ns;
 static bool caption_shown;
 
 void show_picture(BITMAP *bmp) {
-  if (pure == nullptr) pure = create_bitmap_ex(PICTURE_DEPTH, PICTURE_W_PX, PICTURE_H_PX);
-  if (bmp != pure) blit(bmp, pure, 0, 0, 0, 0, PICTURE_W_PX, PICTURE_H_PX);
   caption_shown = !caption_text.empty() && monotonic_ns() < caption_until_ns;
   if (caption_shown) {
+    if (pure == nullptr) pure = create_bitmap_ex(PICTURE_DEPTH, PICTURE_W_PX, PICTURE_H_PX);
+    if (bmp != pure) blit(bmp, pure, 0, 0, 0, 0, PICTURE_W_PX, PICTURE_H_PX);
     if (captioned == nullptr) captioned = create_bitmap_ex(PICTURE_DEPTH, PICTURE_W_PX, PICTURE_H_PX);
     blit(bmp, captioned, 0, 0, 0, 0, PICTURE_W_PX, PICTURE_H_PX);
     draw_caption(captioned, caption_text);
@@ -360,12 +361,14 @@ void show_picture(BITMAP *bmp) {
 
 static BITMAP *shown_again;
 
-const BITMAP *last_picture() { return pure; }
+static BITMAP *last_handed_over() { return caption_shown ? pure : shown; }
+
+const BITMAP *last_picture() { return last_handed_over(); }
 
 void show_caption(const std::string &text) {
   caption_text = text;
   caption_until_ns = monotonic_ns() + CAPTION_NS;
-  if (pure != nullptr) show_picture(pure);
+  if (shown != nullptr) show_picture(last_handed_over());
 }
 
 void window_frame() {
