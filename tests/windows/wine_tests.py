@@ -93,16 +93,9 @@ class Prefix:
                               capture_output=True, timeout=timeout)
 
     def close(self):
-        # The server's socket folder is named by the prefix's device and inode, in a folder of its own
-        # under the temporary folder, and the server leaves it behind when it ends.
-        st = os.stat(self.root)
-        server = "server-%x-%x" % (st.st_dev, st.st_ino)
         subprocess.run([self.wineserver, "-k"], env=self.env, timeout=PREFIX_WAIT_S)
         subprocess.run([self.wineserver, "-w"], env=self.env, timeout=PREFIX_WAIT_S)
         shutil.rmtree(self.root, ignore_errors=True)
-        for folder in glob.glob(os.path.join(tempfile.gettempdir(), "wine-*")):
-            if os.listdir(folder) == [server]:
-                shutil.rmtree(folder, ignore_errors=True)
 
 
 class Results:
