@@ -139,4 +139,6 @@ std::string config_folder(const char *name) { return user_folder("APPDATA", FOLD
 std::string state_folder(const char *name) {
   return user_folder("LOCALAPPDATA", FOLDERID_LocalAppData, name);
 }
-std::string pictures_folder(const char *name) { return user_folder("XDG_PICTURES_DIR", FOLDERID_Pictures, name); }
+std::string pictures_folder(const char *name) {
+  return user_folder("XDG_PICTURES_DIR", FOLDERID_Pictures, name);
+}
