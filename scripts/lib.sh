@@ -50,3 +50,29 @@ build() {
     cmake --build "$dir" -j "$keyhop_jobs" --target "$@"
   fi
 }
+
+# side_by_side NAME COMMIT [TARGET...]: the benchmark bench/NAME_bench.cpp (with bench/crowded_level.h)
+# built as a Release build of this tree in build-NAME and of COMMIT in a scratch checkout given this tree's
+# benchmark source, with the targets it needs beside it; sets now and then_ to the two programs. GCC 12's
+# restrict warning, which takes some string joins for overlapping copies at -O3, is kept from stopping
+# either, as the older commits predate the changes that quieted it.
+side_by_side() {
+  local name=$1 commit=$2 target=keyhop_$1_bench
+  shift 2
+  local flags=(-DCMAKE_BUILD_TYPE=Release -DKEYHOP_TESTS=OFF -DCMAKE_CXX_FLAGS=-Wno-error=restrict)
+  configure "build-${name//_/-}" "${flags[@]}"
+  build "build-${name//_/-}" "$target" "$@"
+  now=build-${name//_/-}/bench/$target
+  side_by_side_old=$(mktemp -d)
+  trap 'git worktree remove --force "$side_by_side_old" >/dev/null 2>&1 || rm -rf "$side_by_side_old"' EXIT
+  git worktree add --detach -q "$side_by_side_old" "$commit"
+  cp "bench/${name}_bench.cpp" bench/crowded_level.h "$side_by_side_old/bench/"
+  cat >>"$side_by_side_old/bench/CMakeLists.txt" <<CMAKE
+add_executable($target ${name}_bench.cpp)
+target_link_libraries($target PRIVATE keyhop_core benchmark::benchmark)
+target_compile_definitions($target PRIVATE KEYHOP_GAME_DIR="\${GAME_DIR}")
+CMAKE
+  cmake -S "$side_by_side_old" -B "$side_by_side_old/build" -G Ninja "${flags[@]}" >/dev/null
+  cmake --build "$side_by_side_old/build" -j "$keyhop_jobs" --target "$target" "$@" >/dev/null
+  then_=$side_by_side_old/build/bench/$target
+}

@@ -15,23 +15,7 @@ base=$(git rev-parse --short "$1^{commit}")
 rounds=${2:-5}
 install_deps
 
-flags=(-DCMAKE_BUILD_TYPE=Release -DKEYHOP_TESTS=OFF -DCMAKE_CXX_FLAGS=-Wno-error=restrict)
-configure build-crowded-frame "${flags[@]}"
-build build-crowded-frame keyhop_crowded_frame_bench datafile
-now=build-crowded-frame/bench/keyhop_crowded_frame_bench
-
-old=$(mktemp -d)
-trap 'git worktree remove --force "$old" >/dev/null 2>&1 || rm -rf "$old"' EXIT
-git worktree add --detach -q "$old" "$base"
-cp bench/crowded_frame_bench.cpp bench/crowded_level.h "$old/bench/"
-cat >>"$old/bench/CMakeLists.txt" <<'CMAKE'
-add_executable(keyhop_crowded_frame_bench crowded_frame_bench.cpp)
-target_link_libraries(keyhop_crowded_frame_bench PRIVATE keyhop_core benchmark::benchmark)
-target_compile_definitions(keyhop_crowded_frame_bench PRIVATE KEYHOP_GAME_DIR="${GAME_DIR}")
-CMAKE
-cmake -S "$old" -B "$old/build" -G Ninja "${flags[@]}" >/dev/null
-cmake --build "$old/build" -j "$keyhop_jobs" --target keyhop_crowded_frame_bench datafile >/dev/null
-then_=$old/build/bench/keyhop_crowded_frame_bench
+side_by_side crowded_frame "$base" datafile
 
 # One run's medians in microseconds: with a rebuild, then without.
 medians_of() {

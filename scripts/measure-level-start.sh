@@ -3,9 +3,8 @@
 # source on both (bench/level_start_bench.cpp and bench/crowded_level.h, copied into a scratch checkout
 # of the commit): ROUNDS rounds (5 unless given), each running the older build and then this one, every
 # run the median of its repetitions; then the median of the rounds for each and their ratio, this tree's
-# over the older one's. Both are Release builds of their own sources with the same flags; GCC 12's
-# restrict warning, which takes some string joins for overlapping copies at -O3, is kept from stopping
-# either, as the older commits predate the changes that quieted it.
+# over the older one's. Both are Release builds of their own sources with the same flags (side_by_side in
+# scripts/lib.sh).
 #   scripts/measure-level-start.sh COMMIT [ROUNDS]
 . "$(dirname "$0")/lib.sh"
 if [ $# -lt 1 ]; then
@@ -16,22 +15,7 @@ base=$(git rev-parse --short "$1^{commit}")
 rounds=${2:-5}
 install_deps
 
-flags=(-DCMAKE_BUILD_TYPE=Release -DKEYHOP_TESTS=OFF -DCMAKE_CXX_FLAGS=-Wno-error=restrict)
-configure build-level-start "${flags[@]}"
-build build-level-start keyhop_level_start_bench
-now=build-level-start/bench/keyhop_level_start_bench
-
-old=$(mktemp -d)
-trap 'git worktree remove --force "$old" >/dev/null 2>&1 || rm -rf "$old"' EXIT
-git worktree add --detach -q "$old" "$base"
-cp bench/level_start_bench.cpp bench/crowded_level.h "$old/bench/"
-cat >>"$old/bench/CMakeLists.txt" <<'CMAKE'
-add_executable(keyhop_level_start_bench level_start_bench.cpp)
-target_link_libraries(keyhop_level_start_bench PRIVATE keyhop_core benchmark::benchmark)
-CMAKE
-cmake -S "$old" -B "$old/build" -G Ninja "${flags[@]}" >/dev/null
-cmake --build "$old/build" -j "$keyhop_jobs" --target keyhop_level_start_bench >/dev/null
-then_=$old/build/bench/keyhop_level_start_bench
+side_by_side level_start "$base"
 
 # One run's median start in microseconds.
 median_of() {
